@@ -3,7 +3,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
@@ -102,10 +101,10 @@ TStretchNeed TabsNeed(const QTabWidget& pages) {
 TStretchNeed GridPageNeed(const QTabWidget& pages, const platform::ui::StringGrid& grid) {
   int columns = 0;
   for (int c = 0; c < grid.colCount(); ++c) columns += grid.colWidth(c);
-  // The grid's frame and the vertical scroll bar's room; the page control's
-  // frame around the page it shows.
-  const QTableView* view = grid.view();
-  const int frames = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+  // The grid's frame and the vertical scroll bar's room (the grid on a page
+  // not shown has no view to ask); the page control's frame around the page
+  // it shows.
+  const int frames = grid.widthAroundColumns();
   const QWidget* page = pages.currentWidget();
   const int around = page != nullptr ? pages.width() - page->width() : 0;
   return {&pages, columns + frames + around};

@@ -14,6 +14,8 @@
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -374,6 +376,32 @@ void StringGrid::withView(std::function<void(QTableView&)> use) {
     use(*d_->view);
   else
     d_->viewUsers.push_back(std::move(use));
+}
+
+int StringGrid::widthAroundColumns() const {
+  if (const QTableView* view = d_->view)
+    return 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+  const QStyle* look = style();
+  // A table view's own frame: a sunken styled panel, one pixel wide.
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.frameShape = QFrame::StyledPanel;
+  frame.state |= QStyle::State_Sunken;
+  frame.lineWidth = 1;
+  frame.midLineWidth = 0;
+  const QRect inside = look->subElementRect(QStyle::SE_ShapedFrameContents, &frame, this);
+  const int frameWidth =
+      std::max(std::max(inside.left() - frame.rect.left(), frame.rect.right() - inside.right()),
+               std::max(inside.top() - frame.rect.top(), frame.rect.bottom() - inside.bottom()));
+  // A vertical scroll bar's size hint.
+  QStyleOptionSlider bar;
+  bar.initFrom(this);
+  bar.orientation = Qt::Vertical;
+  const int extent = look->pixelMetric(QStyle::PM_ScrollBarExtent, &bar, this);
+  const int sliderMin = look->pixelMetric(QStyle::PM_ScrollBarSliderMin, &bar, this);
+  const QSize hint =
+      look->sizeFromContents(QStyle::CT_ScrollBar, &bar, QSize(extent, 2 * extent + sliderMin), this);
+  return 2 * frameWidth + hint.width();
 }
 
 void StringGrid::showEvent(QShowEvent* event) {

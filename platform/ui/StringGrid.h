@@ -243,6 +243,10 @@ class StringGrid : public QWidget {
   QTableView* viewIfMade() const;
   // Runs `use` on the view: now when it has been made, else as soon as it is.
   void withView(std::function<void(QTableView&)> use);
+  // What the view adds to the width of its columns: its frame on both sides
+  // and the room of the vertical scroll bar. A grid without a view yet
+  // answers from the style, as its view will have it, without making one.
+  int widthAroundColumns() const;
 
   // --- the cell editor ------------------------------------------------------------
   // The cell being edited as (row, col); (-1, -1) when no editor is open.

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
@@ -818,6 +819,21 @@ TEST(StringGridShownLate, FocusGivenBeforeTheViewReachesTheView) {
   ASSERT_TRUE(fxtest::waitUntil([&] { return grid->view()->hasFocus(); }));
   QTest::keyClick(grid->view(), Qt::Key_Down);
   EXPECT_EQ(grid->row(), 2);
+}
+
+// The room around the columns, asked of a grid on a page not opened (the
+// window's first size wants it), is what its view takes once made, and the
+// asking makes no view.
+TEST(StringGridShownLate, WidthAroundColumnsIsTheViewsBeforeItIsMade) {
+  QWidget page;
+  auto* grid = new StringGrid(&page);
+  grid->setColumns(priceColumns());
+  const int before = grid->widthAroundColumns();
+  EXPECT_EQ(grid->viewIfMade(), nullptr);
+  QTableView* view = grid->view();
+  EXPECT_EQ(before, 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
+  EXPECT_EQ(grid->widthAroundColumns(), before);
+  EXPECT_GT(before, 0);
 }
 
 }  // namespace
