@@ -31,7 +31,8 @@
 //       client does, once fxsim has answered the session start, the other
 //       half sending the session start and the guess at once;
 //   asking: one connection on the trade port and one on the push port
-//       asking quote snapshots of 2,000 rows, again as each answer comes;
+//       asking quote snapshots of 2,000 rows as fast as the socket takes
+//       them, reading every answer;
 //       fund queries of the victim's account (no proof: refused) as fast as
 //       the socket takes them on 32 connections from 4 addresses that read
 //       every answer and 32 from 4 others that never read; and a connection
@@ -505,7 +506,7 @@ class Stranger {
     for (int i = 0; i < kH1Links; ++i) threads_.emplace_back([this, i] { ProvedLink(i); });
     for (int i = 0; i < kH2Threads; ++i) threads_.emplace_back([this, i] { FreshConnections(i); });
     fxtest::StrangerCrowd snapshots;
-    snapshots.act = fxtest::StrangerAct::Ask;
+    snapshots.act = fxtest::StrangerAct::Flood;
     snapshots.firstAddress = "127.0.3.1";
     snapshots.request = SnapshotFrame;
     crowds_.push_back(std::make_unique<fxtest::LoopbackStranger>(snapshots, port, cores_, 1));

@@ -73,8 +73,8 @@ constexpr auto kGetIn = 2s;          // a fresh log-in or a new push link
 constexpr auto kLiveLate = 1s;       // a live session's request
 constexpr auto kStop = 2s;           // SIGTERM to exit
 constexpr long kRoomKb = 64 * 1024;  // resident growth over the quiet size
-constexpr auto kAttack = 3s;         // the stranger's time in each shape
-constexpr auto kProbeEvery = 400ms;
+constexpr auto kAttack = 2s;         // the stranger's time in each shape
+constexpr auto kProbeEvery = 300ms;
 
 const std::string kTrader = "80001234";
 const std::string kTraderLink = kTrader + "_T_AABBCCDDEEFF_7";
@@ -115,14 +115,18 @@ std::string OwnLogInFrame() {
   return RequestFrame(1, fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80002003", "333333"));
 }
 // A subscription to the account's own system messages on a push link.
-std::optional<Received> SubscribeOwn(SourceLink& push, const std::string& name) {
-  return push.Call(fxsim::kFnSubscribe,
-                   ValidBody(fxdesk::RequestLayout(TBuilderId::SubscribeSystemMessages), {""},
-                             {{"branch_no", "1"}, {"fund_account", kTrader}}),
-                   r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
-                     m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
-                     m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueSystemMessage);
-                   });
+std::optional<Received> SubscribeOwn(SourceLink& push, const std::string& name,
+                                     Clock::time_point deadline = Clock::now() + kWait) {
+  if (!push.Send(fxsim::kFnSubscribe,
+                 ValidBody(fxdesk::RequestLayout(TBuilderId::SubscribeSystemMessages), {""},
+                           {{"branch_no", "1"}, {"fund_account", kTrader}}),
+                 r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
+                   m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
+                   m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueSystemMessage);
+                 }))
+    return std::nullopt;
+  return push.Next(
+      std::max(1ms, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())));
 }
 
 enum class Port { Trade, Push, LogIn };
@@ -265,15 +269,28 @@ bool LogInServerReplies(std::uint16_t port, Clock::time_point deadline) {
 
 // A token session's log-in as fxdesk makes it (the database token, then the
 // registration) on a link from `from`; "" when it got in, else what failed.
+// A probe gives up a little after it failed its 2 s.
+constexpr auto kGiveUp = 2500ms;
+
+std::chrono::milliseconds Left(Clock::time_point deadline) {
+  return std::max(1ms, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+}
+std::optional<Received> CallBy(SourceLink& link, Clock::time_point deadline, int functionNo,
+                               std::string_view body) {
+  if (!link.Send(functionNo, body)) return std::nullopt;
+  return link.Next(Left(deadline));
+}
+
 std::string LogIn(SourceLink& link, std::uint16_t port, const std::string& name, const std::string& from,
-                  const std::string& account, const std::string& password, std::string* token = nullptr) {
-  if (!link.Open(port, name, from)) return "no session start";
-  const auto db = link.Call(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, password));
+                  const std::string& account, const std::string& password, std::string* token = nullptr,
+                  Clock::time_point deadline = Clock::now() + kGiveUp) {
+  if (!link.Open(port, name, from, Left(deadline))) return "no session start";
+  const auto db = CallBy(link, deadline, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, password));
   if (!db) return "654099 unanswered";
   if (db->returnCode != 0) return "654099 refused: " + db->errorInfo;
-  const auto opened = link.Call(
-      fxdesk::FN_OPEN_TOKEN_SESSION,
-      RegistrationBody(account, fxdesk::DecodeRequestBody(db->body).Value("db_token").value_or("")));
+  const auto opened =
+      CallBy(link, deadline, fxdesk::FN_OPEN_TOKEN_SESSION,
+             RegistrationBody(account, fxdesk::DecodeRequestBody(db->body).Value("db_token").value_or("")));
   if (!opened) return "634001 unanswered";
   if (opened->returnCode != 0) return "634001 refused: " + opened->errorInfo;
   if (token) *token = fxdesk::DecodeRequestBody(opened->body).Value("token").value_or("");
@@ -371,7 +388,7 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
   auto paced = [&](const std::function<void()>& probe) {
     return std::thread([&, probe] {
       fxtest::CoreSplit::Pin(cores.traders);
-      for (auto due = Clock::now(); due < end; due += kProbeEvery) {
+      for (auto due = Clock::now(); due < end; due = std::max(due + kProbeEvery, Clock::now())) {
         std::this_thread::sleep_until(due);
         probe();
       }
@@ -383,11 +400,11 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
   probes.push_back(paced([&] {
     const auto started = Clock::now();
     std::string failed;
-    if (!LogInServerReplies(sim.login, started + kGetIn)) failed = "the log-in server did not reply";
+    if (!LogInServerReplies(sim.login, started + kGiveUp)) failed = "the log-in server did not reply";
     SourceLink link;
     if (failed.empty())
       failed = LogIn(link, sim.trade, kTrader + "_T_AABBCCDDEEFF_" + std::to_string(program++), "127.0.0.1",
-                     kTrader, "123456");
+                     kTrader, "123456", nullptr, started + kGiveUp);
     f.trader.Note(failed.empty(), Since(started), failed);
   }));
   // Another trader from a machine that never came before.
@@ -403,10 +420,10 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
     const auto started = Clock::now();
     SourceLink link;
     std::string failed;
-    if (!link.Open(sim.push, kTraderPush, "127.0.0.1")) {
+    if (!link.Open(sim.push, kTraderPush, "127.0.0.1", kGiveUp)) {
       failed = "no session start";
     } else {
-      const auto answer = SubscribeOwn(link, kTraderPush);
+      const auto answer = SubscribeOwn(link, kTraderPush, started + kGiveUp);
       if (!answer)
         failed = "subscription unanswered";
       else if (answer->returnCode != 0)
@@ -455,10 +472,10 @@ TEST(FxSimStrangers, NoShapeOfAStrangerKeepsATraderOutOrGrowsFxSim) {
   const auto quotes = [](const std::string& name) { return QuoteSubscriptionFrame(name); };
   const std::vector<Shape> shapes = {
       // What one connection asks.
-      {"one link asking 2,000-row quote snapshots on the trade port", Port::Trade,
-       Crowd(Act::Ask, 1, 1, true, Snapshots)},
-      {"one link asking 2,000-row quote snapshots on the push port", Port::Push,
-       Crowd(Act::Ask, 1, 1, true, Snapshots, true)},
+      {"one link asking 2,000-row quote snapshots at full speed on the trade port, every answer read",
+       Port::Trade, Crowd(Act::Flood, 1, 1, true, Snapshots)},
+      {"one link asking 2,000-row quote snapshots at full speed on the push port, every answer read",
+       Port::Push, Crowd(Act::Flood, 1, 1, true, Snapshots, true)},
       // Request floods on links that proved nothing.
       {"fund queries flooded on 64 links from 8 addresses, never read", Port::Trade,
        Crowd(Act::Flood, 64, 8, false, fund)},

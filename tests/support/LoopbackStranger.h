@@ -3,9 +3,8 @@
 // measure what connections that proved nothing cost a server: a crowd of
 // connections from chosen 127.x.y.z addresses (each socket bound to its
 // address before it connects), each doing one thing (nothing, a session
-// start, a request again as each answer comes, requests as fast as the
-// socket takes them, read or never read, a byte a second, garbage, connect
-// and close) and each opened again as soon as the server closes it, on a few
+// start, requests as fast as the socket takes them, read or never read, a
+// byte a second, garbage, connect and close) and each opened again as soon as the server closes it, on a few
 // threads pinned to the cores given, until stopped. Also the split of this
 // process's cores between the stranger and the rest.
 
@@ -104,7 +103,6 @@ inline std::string ClientHelloBytes(const std::string& name) {
 enum class StrangerAct {
   Silent,        // connects and sends nothing
   Hello,         // the session start (and the request once, when there is one), then nothing
-  Ask,           // the session start and the request, again as each answer arrives
   Flood,         // the session start, then the request as fast as the socket takes it
   ConnectClose,  // connects and closes at once
   Drip,          // the session start, then the request a byte a second
@@ -262,7 +260,6 @@ class LoopbackStranger {
         s.nextByte = Clock::now() + (crowd_.act == StrangerAct::HugeFrame ? std::chrono::milliseconds(500)
                                                                           : std::chrono::milliseconds(1000));
         break;
-      case StrangerAct::Ask:
       case StrangerAct::Flood:
         Queue(s, s.hello + s.request);
         ++requests;
@@ -295,8 +292,8 @@ class LoopbackStranger {
       return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
   }
-  // Reads what came, the next request sent as an answer arrives when the
-  // connection asks; false when the server closed the connection.
+  // Reads what came, counting the answers; false when the server closed
+  // the connection.
   bool Read(Slot& s) {
     char buf[64 * 1024];
     for (;;) {
@@ -309,10 +306,6 @@ class LoopbackStranger {
       while (s.reader->next(frame) == r4sdk::wire::FrameReader::Result::Frame) {
         if (frame.kind != r4sdk::wire::FrameKind::Answer) continue;
         ++answers;
-        if (crowd_.act == StrangerAct::Ask) {
-          Queue(s, s.request);
-          ++requests;
-        }
       }
       s.reader->compact();
     }
