@@ -120,6 +120,10 @@ constexpr std::size_t kUnprovedReadPerTurn = 16 * 1024;
 // A first request this soon after the session start is a log-in that came
 // right after it.
 constexpr auto kLogInRightAfterStart = std::chrono::seconds(1);
+// A session idle this long after its session start has shown that it is not
+// logging in (and a connection waiting for its address's turn looks this
+// often whether such a session can give it its place).
+constexpr auto kIdleAfterStart = std::chrono::milliseconds(250);
 
 // Silence limit of a session: three heart-beats of the client, never more
 // than the server's own limit (which also holds when the client sends none).
@@ -422,9 +426,6 @@ class ServerRoom {
       return token < o.token;
     }
   };
-  // A session idle this long after its session start has shown that it is
-  // not logging in.
-  static constexpr auto kIdleAfterStart = std::chrono::milliseconds(250);
   // A request this recent is a log-in under way.
   static constexpr auto kLogInUnderWay = std::chrono::seconds(3);
   // An address whose link proved itself this recently still counts as its
@@ -875,7 +876,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
         rewatch(c.fd, key(kConn, id), EPOLLRDHUP, c.interest);
         auto& queue = waiting[c.group];
         queue.push_back(id);
-        if (queue.size() == 1) turns.emplace(next, c.group);
+        if (queue.size() == 1) turns.emplace(std::min(next, now + kIdleAfterStart), c.group);
         return;
       }
       beginWork(c);
@@ -945,7 +946,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
         }
         Clock::time_point next;
         if (!room->takeTurn(group, now, next) && !room->takeTurnFromIdler(group, now)) {
-          turns.emplace(next, group);
+          turns.emplace(std::min(next, now + kIdleAfterStart), group);
           break;
         }
         q->second.pop_front();
