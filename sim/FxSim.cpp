@@ -531,11 +531,16 @@ int FxSim::Start() {
     if (d.options.partialFrameBudget > 0) o.partialFrameBudget = d.options.partialFrameBudget;
     if (d.options.partialFrameSilenceMs > 0) o.partialFrameSilenceMs = d.options.partialFrameSilenceMs;
     o.room = room;
+    o.maxStarting = static_cast<std::size_t>(std::max(1, sc.startingLinks));
     // With proofs, a link is served apart from the connections that proved
     // nothing once it has proved itself, and closed when it has not in time.
     if (proofs) {
       o.standing = [&d, link](const r4sdk::ServerSession& s) { return d.Standing(link, s); };
       o.unprovedLimitMs = std::max(0, sc.unprovedLinkMs);
+      o.unprovedRequestsAtOnce = static_cast<std::size_t>(std::max(1, sc.unprovedRequestsAtOnce));
+      o.unprovedRequestsPerSecond = std::max(0, sc.unprovedRequestsPerSecond);
+      o.unprovedAddressRequestsPerSecond = std::max(0, sc.unprovedAddressRequestsPerSecond);
+      o.unprovedSendQueueBytes = static_cast<std::size_t>(std::max(1, sc.unprovedSendQueueKiB)) << 10;
     }
     return o;
   };

@@ -219,6 +219,11 @@ std::string Scenario::Validate() {
   if (pushLinksPerTradeLink < 1) out << "PushLinksPerTradeLink must be at least 1\n";
   if (newLinksAtOnce < 1) out << "NewLinksAtOnce must be at least 1\n";
   if (newLinksPerSecond < 0) out << "NewLinksPerSecond must not be negative\n";
+  if (startingLinks < 1) out << "StartingLinks must be at least 1\n";
+  if (unprovedRequestsAtOnce < 1) out << "UnprovedRequestsAtOnce must be at least 1\n";
+  if (unprovedRequestsPerSecond < 0 || unprovedAddressRequestsPerSecond < 0)
+    out << "UnprovedRequestsPerSecond and UnprovedAddressRequestsPerSecond must not be negative\n";
+  if (unprovedSendQueueKiB < 1) out << "UnprovedSendQueueKiB must be at least 1\n";
   return out.str();
 }
 
@@ -280,6 +285,13 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.pushLinksPerTradeLink = ini.readInteger("Scenario", "PushLinksPerTradeLink", s.pushLinksPerTradeLink);
   s.newLinksAtOnce = ini.readInteger("Scenario", "NewLinksAtOnce", s.newLinksAtOnce);
   s.newLinksPerSecond = ini.readInteger("Scenario", "NewLinksPerSecond", s.newLinksPerSecond);
+  s.startingLinks = ini.readInteger("Scenario", "StartingLinks", s.startingLinks);
+  s.unprovedRequestsAtOnce = ini.readInteger("Scenario", "UnprovedRequestsAtOnce", s.unprovedRequestsAtOnce);
+  s.unprovedRequestsPerSecond =
+      ini.readInteger("Scenario", "UnprovedRequestsPerSecond", s.unprovedRequestsPerSecond);
+  s.unprovedAddressRequestsPerSecond =
+      ini.readInteger("Scenario", "UnprovedAddressRequestsPerSecond", s.unprovedAddressRequestsPerSecond);
+  s.unprovedSendQueueKiB = ini.readInteger("Scenario", "UnprovedSendQueueKiB", s.unprovedSendQueueKiB);
   s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");

@@ -31,6 +31,16 @@
 //                                    default 20>
 //                    NewLinksPerSecond=<new connections of one address served per second once
 //                                       those are spent, default 20; 0 = any number>
+//                    StartingLinks=<connections of each port in their session start at once,
+//                                   default 64>
+//                    UnprovedRequestsAtOnce=<requests a link that proved nothing has answered as
+//                                            they come (its log-in's), default 4>
+//                    UnprovedRequestsPerSecond=<its further requests read per second, default 2;
+//                                               0 = no bound per link>
+//                    UnprovedAddressRequestsPerSecond=<the same over an address's links of each
+//                                                      port, default 8; 0 = no bound per address>
+//                    UnprovedSendQueueKiB=<KiB of answers that wait for a link that proved
+//                                          nothing to read them, default 64>
 //                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
@@ -175,6 +185,15 @@ struct Scenario {
   int pushLinksPerTradeLink = 2;
   int newLinksAtOnce = 20;
   int newLinksPerSecond = 20;
+  // What a link that proved nothing may cost: connections of a port in
+  // their session start at once; its requests answered as they come (its
+  // log-in's), then per second per link and per address; the answers that
+  // may wait for it to read them.
+  int startingLinks = 64;
+  int unprovedRequestsAtOnce = 4;
+  int unprovedRequestsPerSecond = 2;
+  int unprovedAddressRequestsPerSecond = 8;
+  int unprovedSendQueueKiB = 64;
   // The order in which the paged queries (orders, fills, positions) page:
   // from the oldest row on (the default) or from the newest back.
   bool pagesNewestFirst = false;
