@@ -139,6 +139,9 @@ struct Shape {
   Port port;
   fxtest::StrangerCrowd crowd;
   bool borrowFirst = false;  // two push links of the trader's program's name before his own
+  // How long the stranger works: longer where what he costs is memory that
+  // grows while he goes on.
+  std::chrono::milliseconds attack = kAttack;
 };
 
 // A crowd of `links` connections from `addresses` machines (0: 127.0.0.1).
@@ -381,7 +384,7 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
   // The stranger at work before the trader comes.
   fxdesk::testing::eventually(
       [&] { return stranger.connections.load() >= std::min(shape.crowd.links, 100); });
-  const auto end = Clock::now() + kAttack;
+  const auto end = Clock::now() + shape.attack;
 
   std::atomic<int> program{30};
   std::atomic<int> machine{1};
@@ -478,18 +481,18 @@ TEST(FxSimStrangers, NoShapeOfAStrangerKeepsATraderOutOrGrowsFxSim) {
        Port::Push, Crowd(Act::Flood, 1, 1, true, Snapshots, true)},
       // Request floods on links that proved nothing.
       {"fund queries flooded on 64 links from 8 addresses, never read", Port::Trade,
-       Crowd(Act::Flood, 64, 8, false, fund)},
+       Crowd(Act::Flood, 64, 8, false, fund), false, 5s},
       {"fund queries flooded on 64 links from 8 addresses, every answer read", Port::Trade,
        Crowd(Act::Flood, 64, 8, true, fund)},
       {"fund queries flooded on 8 links from one address, never read", Port::Trade,
-       Crowd(Act::Flood, 8, 1, false, fund)},
+       Crowd(Act::Flood, 8, 1, false, fund), false, 5s},
       {"quote subscriptions flooded on 64 push links from 8 addresses, never read", Port::Push,
-       Crowd(Act::Flood, 64, 8, false, quotes, true)},
+       Crowd(Act::Flood, 64, 8, false, quotes, true), false, 5s},
       {"quote subscriptions flooded on 64 push links from 8 addresses, every answer read", Port::Push,
        Crowd(Act::Flood, 64, 8, true, quotes, true)},
       // Never reading.
       {"500 push links from 8 addresses asking 2,000-row snapshots, never read", Port::Push,
-       Crowd(Act::Flood, 500, 8, false, Snapshots, true)},
+       Crowd(Act::Flood, 500, 8, false, Snapshots, true), false, 5s},
       // One connection from each of many addresses.
       {"a hello-only link from each of 600 addresses, re-opened as closed", Port::Trade,
        Crowd(Act::Hello, 600, 600)},
