@@ -298,8 +298,6 @@ struct FxSim::Impl {
     } else if (!r.body.empty()) {
       r.decoded = fxdesk::DecodeRequestBody(r.body);
     }
-    if (r.functionNo == kFnSubscribe) Subscribe(r);
-    if (r.functionNo == kFnCancelSubscription) CancelSubscription(r);
 
     std::shared_ptr<const Handler> handler;
     std::shared_ptr<const std::function<void(const SimRequest&)>> watcher;
@@ -315,6 +313,8 @@ struct FxSim::Impl {
     // alive) and no handler: the refusal is the answer.
     const bool admitted = !admission || (*admission)(r, answer);
     if (admitted) {
+      if (r.functionNo == kFnSubscribe) Subscribe(r);
+      if (r.functionNo == kFnCancelSubscription) CancelSubscription(r);
       if (watcher) (*watcher)(r);
       if (handler) {
         try {

@@ -22,9 +22,10 @@
 // function number N" when the catalogue knows the number). Subscriptions
 // (620001; issue 17 only for the session's own account) and cancellations
 // (620002, which end every key of the issue type whatever the cancel type)
-// are recorded per session before any handler runs
-// and are acknowledged with return code 0 when no handler is set. A request
-// gate (SetRequestGate) may refuse a request before its handler runs. Messages of
+// are recorded per session once the request gate (SetRequestGate) let them
+// through, before any handler runs, and are acknowledged with return code 0
+// when no handler is set. The gate may refuse any request before its
+// handler runs. Messages of
 // packet type 1 (the client's answer to a heart-beat) are recorded, never
 // answered.
 //

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "platform/core/IniFile.h"
 #include "platform/core/TextUtil.h"
@@ -22,6 +24,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Connections the system keeps waiting for the loop to take them: enough
+// that a flood of connections, taken at once, drops no client's connection
+// while the loop waits for its core.
+constexpr int kListenBacklog = 1024;
+// The pause between the two halves of a split reply.
+constexpr std::chrono::milliseconds kSplitPause{100};
+
 std::string Join(const std::vector<std::string>& parts, char sep) {
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -31,28 +40,10 @@ std::string Join(const std::vector<std::string>& parts, char sep) {
   return out;
 }
 
-bool SendAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Waits for data on fd or a wake-up; false on the wake-up, an error or the
-// deadline.
-bool WaitReadable(int fd, int wakeFd, Clock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    const int rc = ::poll(fds, 2, static_cast<int>(left));
-    if (rc < 0 && errno == EINTR) continue;
-    if (rc <= 0 || fds[1].revents != 0) return false;
-    return true;
-  }
+// Closes a connection's socket, its peer seeing the end at once.
+void CloseSocket(int fd) {
+  ::shutdown(fd, SHUT_RDWR);
+  ::close(fd);
 }
 
 }  // namespace
@@ -93,6 +84,16 @@ bool LoadLoginServerSettings(const std::filesystem::path& scenarioFile, LoginSer
       options.downloadType = value;
     } else if (lower == "updateurl") {
       options.updateUrl = value;
+    } else if (lower == "maxconnections" || lower == "requestwaitms") {
+      const auto number = platform::parseInt32(value);
+      if (!number || *number < 1) {
+        if (error) *error = "[LoginServer] " + key + ": not a positive whole number";
+        return false;
+      }
+      if (lower == "maxconnections")
+        options.maxConnections = static_cast<std::size_t>(*number);
+      else
+        options.requestWait = std::chrono::milliseconds(*number);
     } else if (lower.starts_with("field")) {
       const auto index = platform::parseInt32(lower.substr(5));
       if (!index || *index < 0 || *index > 63) {
@@ -152,6 +153,26 @@ std::vector<std::string> LoginServer::RefusalFields(const LoginServerOptions& o,
   return {"FALSE", o.minVersion, std::string(mode), o.downloadType, o.updateUrl};
 }
 
+struct LoginServer::Connection {
+  enum class State {
+    Reading,  // the request is on its way
+    Sending,  // the reply is on its way
+    Pausing,  // between the two halves of a split reply
+    Holding,  // answered (or never to be) and held open as the mode says
+  };
+  int fd = -1;
+  std::uint64_t order = 0;  // the connections' accepting order
+  std::uint64_t turn = 0;   // the loop's turn that accepted it
+  State state = State::Reading;
+  bool sentAny = false;  // the peer has sent a byte
+  bool holdAfter = false;
+  Clock::time_point deadline;
+  fxdesk::TLoginFrameReader reader;
+  std::string raw;    // the request's bytes as they came
+  std::string out;    // what waits to be sent
+  std::string later;  // the second half of a split reply
+};
+
 LoginServer::LoginServer(LoginServerOptions options) : options_(std::move(options)) {}
 
 LoginServer::~LoginServer() { Stop(); }
@@ -159,14 +180,14 @@ LoginServer::~LoginServer() { Stop(); }
 int LoginServer::Start() {
   std::lock_guard lock(mutex_);
   if (listenFd_ >= 0) return 0;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(options_.port);
   const int one = 1;
   if (fd < 0 || ::inet_pton(AF_INET, options_.host.c_str(), &addr.sin_addr) != 1 ||
       ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-      ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+      ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, kListenBacklog) != 0) {
     lastError_ = "log-in server cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
                  ": " + std::strerror(errno);
     if (fd >= 0) ::close(fd);
@@ -177,7 +198,7 @@ int LoginServer::Start() {
   listenFd_ = fd;
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   port_ = ntohs(addr.sin_port);
-  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  loop_ = std::thread([this] { Loop(); });
   return 0;
 }
 
@@ -188,17 +209,12 @@ void LoginServer::Stop() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
   }
-  acceptThread_.join();
-  std::list<std::thread> sessions;
-  {
-    std::lock_guard lock(mutex_);
-    sessions.swap(sessions_);
-  }
-  for (auto& t : sessions) t.join();
+  loop_.join();
   std::lock_guard lock(mutex_);
   ::close(listenFd_);
   ::close(wakeFd_);
   listenFd_ = wakeFd_ = -1;
+  open_ = 0;
 }
 
 std::string LoginServer::LastError() const {
@@ -218,17 +234,17 @@ LoginServerOptions LoginServer::Options() const {
 
 std::vector<std::string> LoginServer::Requests() const {
   std::lock_guard lock(mutex_);
-  return requests_;
+  return {requests_.begin(), requests_.end()};
 }
 
 std::vector<std::string> LoginServer::RequestFrames() const {
   std::lock_guard lock(mutex_);
-  return frames_;
+  return {frames_.begin(), frames_.end()};
 }
 
 bool LoginServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
-  return cv_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+  return cv_.wait_for(lock, timeout, [&] { return requestCount_ >= count; });
 }
 
 std::size_t LoginServer::Connections() const {
@@ -236,67 +252,183 @@ std::size_t LoginServer::Connections() const {
   return connections_;
 }
 
-void LoginServer::AcceptLoop() {
-  for (;;) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents != 0) return;
-    if ((fds[0].revents & POLLIN) == 0) continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    std::lock_guard lock(mutex_);
-    ++connections_;
-    sessions_.emplace_back([this, fd] {
-      Serve(fd);
-      ::close(fd);
-    });
-  }
+std::size_t LoginServer::OpenConnections() const {
+  std::lock_guard lock(mutex_);
+  return open_;
 }
 
-void LoginServer::Serve(int fd) {
-  fxdesk::TLoginFrameReader reader;
-  const auto deadline = Clock::now() + kLoginRequestWait;
-  char buffer[fxdesk::kLoginBufferSize];
-  std::string raw;
-  for (;;) {
-    if (!WaitReadable(fd, wakeFd_, deadline)) return;
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    raw.append(buffer, static_cast<std::size_t>(n));
-    const auto result = reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-    if (result == fxdesk::TLoginFrameReader::TResult::NeedMore) {
-      if (raw.size() > fxdesk::kLoginBufferSize) return;
-      continue;
-    }
-    if (result != fxdesk::TLoginFrameReader::TResult::Frame || reader.Code() != fxdesk::kLoginRequestCode)
-      return;
-    break;
+void LoginServer::Loop() {
+  std::vector<std::unique_ptr<Connection>> open;
+  std::uint64_t nextOrder = 0;
+  std::size_t maxConnections = 1;
+  std::chrono::milliseconds requestWait{};
+  {
+    std::lock_guard lock(mutex_);
+    maxConnections = std::max<std::size_t>(1, options_.maxConnections);
+    requestWait = std::max(options_.requestWait, std::chrono::milliseconds(1));
   }
-  const std::string text = TToolKit::UnscrambleText(reader.TakeBody());
+  // Connections accepted in one turn; a connection accepted in this turn is
+  // never closed to make room for another of it (the new one is closed
+  // instead), so that a client is read before newer ones could push it out.
+  constexpr std::size_t kAcceptsPerTurn = 64;
+  std::uint64_t turn = 0;
+  // Out of descriptors, the listening socket rests a while instead of
+  // waking the loop for connections it cannot take.
+  Clock::time_point acceptRest{};
+  // How soon a connection is closed to make room for a new one: what it has
+  // done decides, its age only among equals.
+  const auto roomRank = [](const Connection& c) {
+    switch (c.state) {
+      case Connection::State::Holding:
+        return 0;  // served already
+      case Connection::State::Reading:
+        return c.sentAny ? 2 : 1;  // silent before slow
+      default:
+        return 3;  // its reply on the way
+    }
+  };
+  std::vector<pollfd> fds;
+  for (;;) {
+    auto now = Clock::now();
+    const bool accepting = now >= acceptRest;
+    fds.clear();
+    fds.push_back({wakeFd_, POLLIN, 0});
+    fds.push_back({listenFd_, static_cast<short>(accepting ? POLLIN : 0), 0});
+    auto wakeAt = accepting ? Clock::time_point::max() : acceptRest;
+    for (const auto& c : open) {
+      short events = 0;
+      if (c->state == Connection::State::Reading || c->state == Connection::State::Holding) events = POLLIN;
+      if (c->state == Connection::State::Sending) events = POLLOUT;
+      fds.push_back({c->fd, events, 0});
+      wakeAt = std::min(wakeAt, c->deadline);
+    }
+    int timeout = -1;
+    if (wakeAt != Clock::time_point::max())
+      timeout = static_cast<int>(std::clamp<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count() + 1, 0, 60000));
+    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+    if (fds[0].revents != 0) break;
+    now = Clock::now();
+
+    // What the connections did, then their time limits.
+    for (std::size_t i = 0; i < open.size(); ++i) {
+      Connection& c = *open[i];
+      const short revents = fds[i + 2].revents;
+      bool alive = true;
+      if (revents != 0) {
+        if (c.state == Connection::State::Reading) {
+          alive = Read(c);
+        } else if (c.state == Connection::State::Sending) {
+          alive = Flush(c);
+        } else if (c.state == Connection::State::Holding) {
+          char sink[4096];
+          const ssize_t n = ::recv(c.fd, sink, sizeof sink, 0);
+          alive = n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
+        }
+      }
+      if (alive && c.deadline <= now) {
+        if (c.state == Connection::State::Pausing) {
+          c.out = std::move(c.later);
+          c.later.clear();
+          c.state = Connection::State::Sending;
+          c.deadline = now + requestWait;
+          alive = Flush(c);
+        } else {
+          alive = false;  // the request, the reply or the hold took too long
+        }
+      }
+      if (!alive) {
+        CloseSocket(c.fd);
+        c.fd = -1;
+      }
+    }
+    std::erase_if(open, [](const auto& c) { return c->fd < 0; });
+
+    // New connections, each making room when every place is taken.
+    if (accepting && (fds[1].revents & POLLIN) != 0) {
+      ++turn;
+      for (std::size_t n = 0; n < kAcceptsPerTurn; ++n) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+          if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            acceptRest = Clock::now() + std::chrono::milliseconds(100);
+          break;
+        }
+        {
+          std::lock_guard lock(mutex_);
+          ++connections_;
+        }
+        if (open.size() >= maxConnections) {
+          auto victim = open.end();
+          for (auto it = open.begin(); it != open.end(); ++it)
+            if ((*it)->turn != turn &&
+                (victim == open.end() ||
+                 std::pair(roomRank(**it), (*it)->order) < std::pair(roomRank(**victim), (*victim)->order)))
+              victim = it;
+          if (victim == open.end()) {
+            CloseSocket(fd);
+            continue;
+          }
+          CloseSocket((*victim)->fd);
+          open.erase(victim);
+        }
+        auto c = std::make_unique<Connection>();
+        c->fd = fd;
+        c->order = nextOrder++;
+        c->turn = turn;
+        c->deadline = Clock::now() + requestWait;
+        // A client sends its request as soon as it is connected: it is
+        // often here already.
+        if (Read(*c))
+          open.push_back(std::move(c));
+        else
+          CloseSocket(fd);
+      }
+    }
+    std::lock_guard lock(mutex_);
+    open_ = open.size();
+  }
+  for (const auto& c : open) CloseSocket(c->fd);
+}
+
+bool LoginServer::Read(Connection& c) {
+  char buffer[fxdesk::kLoginBufferSize];
+  const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+  if (n == 0) return false;
+  c.sentAny = true;
+  c.raw.append(buffer, static_cast<std::size_t>(n));
+  const auto result = c.reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  if (result == fxdesk::TLoginFrameReader::TResult::NeedMore) return c.raw.size() <= fxdesk::kLoginBufferSize;
+  if (result != fxdesk::TLoginFrameReader::TResult::Frame || c.reader.Code() != fxdesk::kLoginRequestCode)
+    return false;
+  Reply(c);
+  return c.state == Connection::State::Holding || Flush(c);
+}
+
+void LoginServer::Reply(Connection& c) {
+  const std::string text = TToolKit::UnscrambleText(c.reader.TakeBody());
   LoginServerOptions o;
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(text);
-    frames_.push_back(raw);
+    frames_.push_back(std::move(c.raw));
+    while (requests_.size() > kLoginRequestsKept) requests_.pop_front();
+    while (frames_.size() > kLoginRequestsKept) frames_.pop_front();
+    ++requestCount_;
     o = options_;
   }
+  c.raw.clear();
   cv_.notify_all();
 
   auto reply = [](const std::vector<std::string>& fields) {
     return *fxdesk::BuildLoginFrame(0, fxdesk::EncodeLoginReplyBody(Join(fields, '#')));
   };
-  // Holds the connection until the client closes it or the server stops.
-  auto hold = [&] {
-    while (WaitReadable(fd, wakeFd_, Clock::now() + std::chrono::hours(1)))
-      if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return;
-  };
+  c.state = Connection::State::Sending;
+  c.deadline = Clock::now() + o.requestWait;
   switch (o.mode) {
     case LoginReplyMode::Normal:
-      SendAll(fd, reply(NormalReplyFields(o)));
+      c.out = reply(NormalReplyFields(o));
       break;
     case LoginReplyMode::RefuseMode0:
     case LoginReplyMode::RefuseMode1:
@@ -304,36 +436,54 @@ void LoginServer::Serve(int fd) {
       const char* mode = o.mode == LoginReplyMode::RefuseMode0   ? "0"
                          : o.mode == LoginReplyMode::RefuseMode1 ? "1"
                                                                  : "2";
-      SendAll(fd, reply(RefusalFields(o, mode)));
-      hold();
+      c.out = reply(RefusalFields(o, mode));
+      c.holdAfter = true;
       break;
     }
-    case LoginReplyMode::WrongMagic: {
-      std::string frame = reply(NormalReplyFields(o));
-      frame[0] = 'x';
-      SendAll(fd, frame);
-      hold();
+    case LoginReplyMode::WrongMagic:
+      c.out = reply(NormalReplyFields(o));
+      c.out[0] = 'x';
+      c.holdAfter = true;
       break;
-    }
     case LoginReplyMode::GarbageBody:
-      SendAll(fd, *fxdesk::BuildLoginFrame(0, "this body is not compressed data"));
+      c.out = *fxdesk::BuildLoginFrame(0, "this body is not compressed data");
       break;
     case LoginReplyMode::SplitReply: {
+      // The halves a pause apart, so that the client sees two reads.
       const std::string frame = reply(NormalReplyFields(o));
       const std::size_t half = frame.size() / 2;
-      SendAll(fd, std::string_view(frame).substr(0, half));
-      // A pause so that the client sees two reads.
-      WaitReadable(fd, wakeFd_, Clock::now() + std::chrono::milliseconds(100));
-      SendAll(fd, std::string_view(frame).substr(half));
+      c.out = frame.substr(0, half);
+      c.later = frame.substr(half);
       break;
     }
     case LoginReplyMode::CloseWithoutReply:
       break;
     case LoginReplyMode::NoReply:
-      hold();
+      c.state = Connection::State::Holding;
+      c.deadline = Clock::now() + kLoginHoldLimit;
       break;
   }
-  ::shutdown(fd, SHUT_RDWR);
+}
+
+bool LoginServer::Flush(Connection& c) {
+  while (!c.out.empty()) {
+    const ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;  // on POLLOUT
+    if (n <= 0) return false;
+    c.out.erase(0, static_cast<std::size_t>(n));
+  }
+  if (!c.later.empty()) {
+    c.state = Connection::State::Pausing;
+    c.deadline = Clock::now() + kSplitPause;
+    return true;
+  }
+  if (c.holdAfter) {
+    c.state = Connection::State::Holding;
+    c.deadline = Clock::now() + kLoginHoldLimit;
+    return true;
+  }
+  return false;  // answered: closed
 }
 
 LoginServerOptions LoginServerOptionsFor(const FxSim& sim) {

@@ -5,19 +5,29 @@
 // modes answer with a version refusal or, for tests, with what a broken
 // server sends.
 //
-// Every connection runs on its own thread; a request must arrive whole within
-// kLoginRequestWait and fit one 16,384-byte buffer, else the connection is
-// closed unanswered. Requests are kept for Requests()/WaitForRequests().
+// One thread, an event loop, serves every connection: whatever peers do,
+// the server holds that thread, at most maxConnections connections and a
+// small buffer each. A request must arrive whole within requestWait and fit
+// one 16,384-byte buffer, else the connection is closed unanswered; a reply
+// the peer does not take within requestWait closes it too; a connection the
+// mode holds open after its reply is closed after kLoginHoldLimit. A new
+// connection beyond maxConnections makes room: the oldest held after its
+// reply goes first, then the oldest that has sent nothing, then the oldest
+// still sending its request, so that a crowd of idle or slow connections
+// cannot keep a client's log-in from its answer. The latest
+// kLoginRequestsKept requests are kept for Requests()/WaitForRequests().
 //
 // Settings from the scenario file's [LoginServer] section (all optional):
 //   Mode=normal|refuse0|refuse1|refuse2|bad-magic|garbage|split|close|silent
 //   MinVersion=  DownloadType=  UpdateUrl=  Field<n>=<text of reply field n>
+//   MaxConnections=<connections served at once, default 64>
+//   RequestWaitMs=<ms a request may take to arrive whole, default 5000>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
-#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +49,8 @@ enum class LoginReplyMode {
 };
 
 inline constexpr std::chrono::milliseconds kLoginRequestWait{5000};
+inline constexpr std::chrono::milliseconds kLoginHoldLimit{60000};
+inline constexpr std::size_t kLoginRequestsKept = 1024;
 
 struct LoginServerOptions {
   std::string host = "127.0.0.1";
@@ -58,6 +70,9 @@ struct LoginServerOptions {
   std::string updateUrl = "http://127.0.0.1/fxdesk/update";
   // Reply fields replaced by index (normal reply).
   std::map<int, std::string> fields;
+  // The server's own bounds against hostile peers.
+  std::size_t maxConnections = 64;
+  std::chrono::milliseconds requestWait = kLoginRequestWait;
 };
 
 class FxSim;
@@ -87,20 +102,29 @@ class LoginServer {
   LoginServerOptions Options() const;
 
   // The unscrambled request texts in arrival order, and the raw request
-  // frames.
+  // frames (the latest kLoginRequestsKept of each).
   std::vector<std::string> Requests() const;
   std::vector<std::string> RequestFrames() const;
+  // Waits until `count` requests have arrived since the start.
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
-  // Connections accepted so far.
+  // Connections accepted so far, and those open now.
   std::size_t Connections() const;
+  std::size_t OpenConnections() const;
 
   // The fields ("#"-separated) of the normal reply and of the refusal.
   static std::vector<std::string> NormalReplyFields(const LoginServerOptions& options);
   static std::vector<std::string> RefusalFields(const LoginServerOptions& options, std::string_view mode);
 
  private:
-  void AcceptLoop();
-  void Serve(int fd);
+  struct Connection;
+  void Loop();
+  void Accept(std::vector<Connection>& open);
+  // Reads what the peer sent; false when the connection is done.
+  bool Read(Connection& c);
+  // Starts the reply of the mode once the request is whole.
+  void Reply(Connection& c);
+  // Sends what waits; false when the connection is done.
+  bool Flush(Connection& c);
 
   mutable std::mutex mutex_;
   mutable std::condition_variable cv_;
@@ -109,12 +133,12 @@ class LoginServer {
   int listenFd_ = -1;
   int wakeFd_ = -1;
   std::uint16_t port_ = 0;
-  std::thread acceptThread_;
-  std::list<std::thread> sessions_;
-  std::vector<int> openFds_;
-  std::vector<std::string> requests_;
-  std::vector<std::string> frames_;
+  std::thread loop_;
+  std::deque<std::string> requests_;
+  std::deque<std::string> frames_;
+  std::size_t requestCount_ = 0;
   std::size_t connections_ = 0;
+  std::size_t open_ = 0;
 };
 
 }  // namespace fxsim

@@ -224,6 +224,9 @@ std::string Scenario::Validate() {
   if (unprovedRequestsPerSecond < 0 || unprovedAddressRequestsPerSecond < 0)
     out << "UnprovedRequestsPerSecond and UnprovedAddressRequestsPerSecond must not be negative\n";
   if (unprovedSendQueueKiB < 1) out << "UnprovedSendQueueKiB must be at least 1\n";
+  if (requestRowsAtMost < 1) out << "RequestRowsAtMost must be at least 1\n";
+  if (unprovedRowsPerSecond < 0 || unprovedRowsPerAddress < 0 || unprovedRowsInAll < 0)
+    out << "UnprovedRowsPerSecond, UnprovedRowsPerAddress and UnprovedRowsInAll must not be negative\n";
   return out.str();
 }
 
@@ -292,6 +295,10 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.unprovedAddressRequestsPerSecond =
       ini.readInteger("Scenario", "UnprovedAddressRequestsPerSecond", s.unprovedAddressRequestsPerSecond);
   s.unprovedSendQueueKiB = ini.readInteger("Scenario", "UnprovedSendQueueKiB", s.unprovedSendQueueKiB);
+  s.requestRowsAtMost = ini.readInteger("Scenario", "RequestRowsAtMost", s.requestRowsAtMost);
+  s.unprovedRowsPerSecond = ini.readInteger("Scenario", "UnprovedRowsPerSecond", s.unprovedRowsPerSecond);
+  s.unprovedRowsPerAddress = ini.readInteger("Scenario", "UnprovedRowsPerAddress", s.unprovedRowsPerAddress);
+  s.unprovedRowsInAll = ini.readInteger("Scenario", "UnprovedRowsInAll", s.unprovedRowsInAll);
   s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");

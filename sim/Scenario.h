@@ -41,6 +41,13 @@
 //                                                      port, default 8; 0 = no bound per address>
 //                    UnprovedSendQueueKiB=<KiB of answers that wait for a link that proved
 //                                          nothing to read them, default 64>
+//                    RequestRowsAtMost=<rows one quote snapshot or subscription may ask, and
+//                                       quote keys one push link may hold, default 500>
+//                    UnprovedRowsPerSecond=<snapshot rows answered per second to one link whose
+//                                           client program proved nothing, default 200>
+//                    UnprovedRowsPerAddress=<the same for all such links of one address,
+//                                            default 400>
+//                    UnprovedRowsInAll=<the same for all such links together, default 2000>
 //                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
@@ -194,6 +201,15 @@ struct Scenario {
   int unprovedRequestsPerSecond = 2;
   int unprovedAddressRequestsPerSecond = 8;
   int unprovedSendQueueKiB = 64;
+  // The rows one quote snapshot (620200, 620201) or quote subscription may
+  // ask, and the quote keys a push link may hold per issue type; and the
+  // snapshot rows answered per second to links whose client program has
+  // proved nothing (sim/answers/Admission.cpp): to one such link, to those
+  // of one address, and to all of them together (0: none answered).
+  int requestRowsAtMost = 500;
+  int unprovedRowsPerSecond = 200;
+  int unprovedRowsPerAddress = 400;
+  int unprovedRowsInAll = 2000;
   // The order in which the paged queries (orders, fills, positions) page:
   // from the oldest row on (the default) or from the newest back.
   bool pagesNewestFirst = false;

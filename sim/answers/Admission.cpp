@@ -47,11 +47,15 @@
 // 250503, the snapshots) ask nothing that needs a proof.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
+#include "platform/r4sdk/Server.h"
 #include "sim/FxSim.h"
 #include "sim/answers/AnswerSupport.h"
 #include "sim/answers/Answers.h"
@@ -125,6 +129,109 @@ bool Refuse(SimAnswer& a, TBizFormat format, std::int32_t code, const std::strin
   return false;
 }
 
+bool Snapshot(std::int32_t functionNo) {
+  return functionNo == fxdesk::FN_QUERY_QUOTE_SNAPSHOT || functionNo == fxdesk::FN_QUERY_ARBITRAGE_SNAPSHOT;
+}
+
+// The snapshot rows answered to links whose client program proved nothing:
+// one allowance per link, one per address (r4sdk::AddressGroup) and one for
+// all, each refilled at its rate per second up to one second's worth. A
+// request is answered only when all three hold its rows, and then takes
+// them from each.
+class UnprovedRows {
+ public:
+  explicit UnprovedRows(const Scenario& scenario)
+      : perLink_(std::max(0, scenario.unprovedRowsPerSecond)),
+        perAddress_(std::max(0, scenario.unprovedRowsPerAddress)),
+        inAll_(std::max(0, scenario.unprovedRowsInAll)),
+        all_{static_cast<double>(inAll_), Clock::now()} {}
+
+  bool Take(std::uint64_t session, const std::string& address, std::size_t rows) {
+    const auto now = Clock::now();
+    const double asked = static_cast<double>(rows);
+    std::lock_guard lock(mutex_);
+    Forget(now);
+    Allowance& link =
+        links_.try_emplace(session, Allowance{static_cast<double>(perLink_), now}).first->second;
+    Allowance& group =
+        addresses_.try_emplace(address, Allowance{static_cast<double>(perAddress_), now}).first->second;
+    const double left[] = {link.Refill(perLink_, now), group.Refill(perAddress_, now),
+                           all_.Refill(inAll_, now)};
+    if (std::any_of(std::begin(left), std::end(left), [&](double l) { return l < asked; })) return false;
+    for (Allowance* a : {&link, &group, &all_}) a->left -= asked;
+    return true;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Allowance {
+    double left = 0;
+    Clock::time_point at;
+    double Refill(int rate, Clock::time_point now) {
+      left = std::min<double>(rate, left + rate * std::chrono::duration<double>(now - at).count());
+      at = now;
+      return left;
+    }
+    bool FullAt(int rate, Clock::time_point now) const {
+      return left + rate * std::chrono::duration<double>(now - at).count() >= rate;
+    }
+  };
+  // An allowance refilled to the full is one never touched: forgotten, so
+  // that the record holds only the links and addresses that asked within
+  // the last second (at most as many as fxsim holds links).
+  void Forget(Clock::time_point now) {
+    if (links_.size() + addresses_.size() < kForgetFrom) return;
+    std::erase_if(links_, [&](const auto& e) { return e.second.FullAt(perLink_, now); });
+    std::erase_if(addresses_, [&](const auto& e) { return e.second.FullAt(perAddress_, now); });
+  }
+  static constexpr std::size_t kForgetFrom = 256;
+
+  const int perLink_;
+  const int perAddress_;
+  const int inAll_;
+  std::mutex mutex_;
+  std::map<std::uint64_t, Allowance> links_;
+  std::map<std::string, Allowance> addresses_;
+  Allowance all_;
+};
+
+// The figures of the request gate.
+struct Figures {
+  std::size_t rowsAtMost = 1;
+  std::size_t perAccount = 1;
+  std::size_t perTradeLink = 1;
+};
+
+// Whether the link's client program has proved itself: a trade link that
+// proved an account, a push link of such a trade link from its address.
+bool ProgramProved(const FxSim& sim, const SimSessionInfo& session, const Figures& figures) {
+  if (session.link == Link::Trade) return SessionProvedAny(sim, session.id);
+  return PushPlace(sim, session, figures.perAccount, figures.perTradeLink) != FxSim::LinkStanding::Unproved;
+}
+
+// The bounds of what needs no proof: the rows of a snapshot or a quote
+// subscription, the quote keys a push link holds, and the snapshot rows of
+// links whose program proved nothing.
+bool AdmitRows(FxSim& sim, const SimRequest& r, SimAnswer& a, const Figures& figures,
+               UnprovedRows& unproved) {
+  const TBizFormat format = TBizFormat::Biz2;
+  const bool quoteKeys =
+      r.functionNo == kFnSubscribe && (r.issueType == kIssueQuote || r.issueType == kIssueCombinationQuote);
+  if (!Snapshot(r.functionNo) && !quoteKeys) return true;
+  const std::string most = std::to_string(figures.rowsAtMost);
+  if (r.RowCount() > figures.rowsAtMost)
+    return Refuse(a, format, kRefused, "一次最多查询或订阅" + most + "个合约");
+  if (quoteKeys) {
+    if (sim.Subscriptions(r.session.id, r.issueType).size() + r.RowCount() > figures.rowsAtMost)
+      return Refuse(a, format, kRefused, "订阅的合约已达" + most + "个，请先取消订阅");
+    return true;
+  }
+  if (ProgramProved(sim, r.session, figures)) return true;
+  if (!unproved.Take(r.session.id, r4sdk::AddressGroup(r.session.source), r.RowCount()))
+    return Refuse(a, format, kRefused, "行情快照请求过于频繁，请稍后再试");
+  return true;
+}
+
 // A subscription of an account's own pushes is answered at once, alike
 // whether its name matches or not, while nothing is pushed to a name that
 // does not (MayTake): the answer is no test of a guessed name.
@@ -184,7 +291,8 @@ bool AdmitDeskRequest(FxSim& sim, const SimRequest& r, SimAnswer& a) {
   return true;
 }
 
-bool Admit(FxSim& sim, const SimRequest& r, SimAnswer& a) {
+bool Admit(FxSim& sim, const SimRequest& r, SimAnswer& a, const Figures& figures, UnprovedRows& unproved) {
+  if (!AdmitRows(sim, r, a, figures, unproved)) return false;
   if (r.session.link == Link::Push) return AdmitPushRequest(r, a);
   if (r.session.edition != Edition::Desk) return true;
   return AdmitDeskRequest(sim, r, a);
@@ -217,14 +325,19 @@ void RegisterAdmission(FxSim& sim, Scenario& scenario) {
   // The record of proofs, the guard and its counts live as long as the gates.
   auto proofs = RegisterProofs(sim, scenario);
   auto guard = RegisterGuard(sim, scenario);
-  sim.SetRequestGate([&sim, proofs, guard](const SimRequest& r, SimAnswer& a) { return Admit(sim, r, a); });
+  Figures figures;
+  figures.rowsAtMost = static_cast<std::size_t>(std::max(1, scenario.requestRowsAtMost));
+  figures.perAccount = static_cast<std::size_t>(std::max(1, scenario.linksPerAccount));
+  figures.perTradeLink = static_cast<std::size_t>(std::max(1, scenario.pushLinksPerTradeLink));
+  auto unproved = std::make_shared<UnprovedRows>(scenario);
+  sim.SetRequestGate([&sim, proofs, guard, figures, unproved](const SimRequest& r, SimAnswer& a) {
+    return Admit(sim, r, a, figures, *unproved);
+  });
   sim.SetPushGate([&sim, proofs](const SimSessionInfo& session, int issueType, std::string_view key) {
     return MayTake(sim, session, issueType, key);
   });
-  const auto perAccount = static_cast<std::size_t>(std::max(1, scenario.linksPerAccount));
-  const auto perTradeLink = static_cast<std::size_t>(std::max(1, scenario.pushLinksPerTradeLink));
-  sim.SetLinkProof([&sim, proofs, perAccount, perTradeLink](const SimSessionInfo& session) {
-    return LinkProved(sim, session, perAccount, perTradeLink);
+  sim.SetLinkProof([&sim, proofs, figures](const SimSessionInfo& session) {
+    return LinkProved(sim, session, figures.perAccount, figures.perTradeLink);
   });
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/TextUtil.h"
+#include "platform/r4sdk/Server.h"
 #include "sim/answers/AnswerSupport.h"
 
 namespace fxsim {
@@ -145,11 +146,14 @@ bool BelongsTo(const SimSessionInfo& push, const SimSessionInfo& trade, const Se
 }
 
 // Whether a push link's name belongs to the client program of one of the
-// open trade sessions that proved the account.
+// open trade sessions that proved the account from the push link's own
+// address: a push link elsewhere that names the program takes nothing.
 bool Serves(const std::vector<SimSessionInfo>& trade, const ProofWorld& world, const SimSessionInfo& push,
             std::string_view account) {
   if (push.link != Link::Push || account.empty()) return false;
+  const std::string address = r4sdk::AddressGroup(push.source);
   for (const SimSessionInfo& t : trade) {
+    if (r4sdk::AddressGroup(t.source) != address) continue;
     auto it = world.sessions.find(t.id);
     if (it != world.sessions.end() && it->second.accounts.count(account) && BelongsTo(push, t, it->second))
       return true;
@@ -199,6 +203,20 @@ FxSim::LinkStanding AccountPlace(const FxSim& sim, std::uint64_t session, std::s
   return Standing::Surplus;
 }
 
+namespace {
+
+// Whether a push session subscribed the account's own pushes: its system
+// messages or its order and fill reports.
+bool SubscribedOwn(const FxSim& sim, std::uint64_t session, std::string_view account) {
+  const std::string tail = "/" + std::string(account);
+  for (int issue : {kIssueSystemMessage, kIssueOrderReport})
+    for (const std::string& key : sim.Subscriptions(session, issue))
+      if (key.ends_with(tail)) return true;
+  return false;
+}
+
+}  // namespace
+
 FxSim::LinkStanding PushPlace(const FxSim& sim, const SimSessionInfo& push, std::size_t places,
                               std::size_t beside) {
   using Standing = FxSim::LinkStanding;
@@ -223,11 +241,25 @@ FxSim::LinkStanding PushPlace(const FxSim& sim, const SimSessionInfo& push, std:
       programs.emplace_back(t.id, std::move(pushes));
     }
   }
+  // The places go by what the links did, then by their age: first the push
+  // links that subscribed the account's own pushes, as the client's push
+  // link does as soon as it opens, then the others; among each, the newest
+  // first. The client opens its push link once its trade link has logged
+  // in, and again whenever it drops: its own link is then the newest that
+  // subscribed, so copies of its name opened before it (by another user of
+  // the machine, before the trader's link or before his log-in) are surplus
+  // behind it, and copies that subscribe nothing never take its place.
   Standing standing = Standing::Unproved;
   for (const auto& [trade, pushes] : programs) {
-    const auto at = std::find(pushes.begin(), pushes.end(), push.id);
-    if (at == pushes.end() || AccountPlace(sim, trade, account, places) != Standing::Proved) continue;
-    if (static_cast<std::size_t>(at - pushes.begin()) < beside) return Standing::Proved;
+    if (std::find(pushes.begin(), pushes.end(), push.id) == pushes.end() ||
+        AccountPlace(sim, trade, account, places) != Standing::Proved)
+      continue;
+    std::vector<std::uint64_t> ranked;
+    for (bool subscribed : {true, false})
+      for (auto p = pushes.rbegin(); p != pushes.rend(); ++p)
+        if (SubscribedOwn(sim, *p, account) == subscribed) ranked.push_back(*p);
+    const auto at = std::find(ranked.begin(), ranked.end(), push.id);
+    if (static_cast<std::size_t>(at - ranked.begin()) < beside) return Standing::Proved;
     standing = Standing::Surplus;
   }
   return standing;

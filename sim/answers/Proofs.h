@@ -18,7 +18,7 @@
 // token): it serves an account's own pushes (the system messages addressed to
 // the account, the VIP edition's order and fill reports) only while it
 // belongs to the same client program as an open trade session that proved
-// the account, by its name. fxdesk names both links alike, the
+// the account from the push session's own network address, by its name. fxdesk names both links alike, the
 // account, "_T_" or "_H_", the network-card address, "_" and the program's
 // thread number: the push link's name must be the trade link's with "_H_".
 // The VIP edition logs its trade link in under the bare account and its push
@@ -65,7 +65,7 @@ bool SessionProvedAny(const FxSim& sim, std::uint64_t session);
 // names no account. False: the caller refuses it kRefuseNotLoggedIn.
 bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account, bool carriesProof);
 // Whether a push session belongs to the client program of an open trade
-// session that proved the account (see above).
+// session that proved the account from its address (see above).
 bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string_view account);
 // Places: a trade session's standing: Proved when it proved the account
 // (any account when "") as one of the first `places` of the open trade
@@ -73,10 +73,11 @@ bool PushSessionServes(const FxSim& sim, const SimSessionInfo& push, std::string
 // (each account it proved) behind them; Unproved when it proved none.
 FxSim::LinkStanding AccountPlace(const FxSim& sim, std::uint64_t session, std::string_view account,
                                  std::size_t places);
-// A push session's standing: Proved as one of the first `beside` push links
-// to have opened of the client program of a trade session of its address
-// whose proof of the account its name begins with holds a place
-// (AccountPlace); Surplus when it belongs to such a program behind them;
+// A push session's standing: Proved as one of the first `beside` open push
+// links of the client program of a trade session of its address whose proof
+// of the account its name begins with holds a place (AccountPlace), ranked
+// those that subscribed the account's own pushes first and the newest first
+// among equals; Surplus when it belongs to such a program behind them;
 // Unproved otherwise.
 FxSim::LinkStanding PushPlace(const FxSim& sim, const SimSessionInfo& push, std::size_t places,
                               std::size_t beside);

@@ -725,12 +725,12 @@ TEST_F(FxSimGuardsTest, FiveHundredTwentyIdleLinksFromOneMachineLeaveRoomForEver
 }
 
 // An account holds the places of its first LinksPerAccount links that proved
-// it, and a client program those of its trade link's first
+// it, and a client program those of its trade link's newest
 // PushLinksPerTradeLink push links from its own machine: the stranger's
-// further links logged in to his own account, and further push links named
-// after the trader's (on his machine or another), are closed once they have
-// proved nothing more for UnprovedLinkMs; the first ones stay.
-TEST_F(FxSimGuardsTest, OnlyTheFirstLinksOfAnAccountAndOfAProgramHoldPlaces) {
+// further links logged in to his own account, and the older push links named
+// after the trader's on his machine (and any on another machine), are closed
+// once they have proved nothing more for UnprovedLinkMs; the others stay.
+TEST_F(FxSimGuardsTest, OnlyTheFirstLinksOfAnAccountAndTheNewestOfAProgramHoldPlaces) {
   fxsim::Scenario scenario = fxtest::DemoScenario();
   scenario.guessDelayMs = 20;
   scenario.unprovedLinkMs = 1500;
@@ -756,7 +756,7 @@ TEST_F(FxSimGuardsTest, OnlyTheFirstLinksOfAnAccountAndOfAProgramHoldPlaces) {
     return *strangers.back();
   };
   for (int i = 0; i < perProgram + 2; ++i)
-    held.push_back({&pushFrom("127.0.0.1"), i < perProgram, "push link " + std::to_string(i)});
+    held.push_back({&pushFrom("127.0.0.1"), i >= 2, "push link " + std::to_string(i)});
   held.push_back({&pushFrom("127.0.0.45"), false, "push link from another machine"});
 
   for (const Held& h : held) EXPECT_TRUE(h.stays || h.link->WaitClosed(std::chrono::seconds(10))) << h.what;

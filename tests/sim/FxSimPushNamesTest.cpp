@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +17,7 @@
 #include "sim/FxSim.h"
 #include "sim/answers/Orders.h"
 #include "tests/sim/SimTestClient.h"
+#include "tests/sim/SourceLink.h"
 #include "tests/sim/vip/VipRequests.h"
 #include "tests/support/DemoScenario.h"
 #include "tests/support/Eventually.h"
@@ -50,9 +51,12 @@ const Build kVipOrder = [](auto& p, auto& in) {
 
 class FxSimPushNamesTest : public ::testing::Test {
  protected:
-  void Start(int guessDelayMs = 20) {
+  void Start(int guessDelayMs = 20, int unprovedLinkMs = 30000, int pushLinksPerTradeLink = 2) {
     fxsim::Scenario scenario = fxtest::DemoScenario();
     scenario.guessDelayMs = guessDelayMs;
+    scenario.unprovedLinkMs = unprovedLinkMs;
+    scenario.pushLinksPerTradeLink = pushLinksPerTradeLink;
+    scenario.newLinksPerSecond = 0;
     sim = std::make_unique<FxSim>(scenario);
     ASSERT_EQ(sim->Start(), 0) << sim->LastError();
   }
@@ -106,14 +110,39 @@ class FxSimPushNamesTest : public ::testing::Test {
     }
     return asked;
   }
-  static bool SubscribeQuote(Client& c, const std::string& name) {
-    const auto answer = c.Call(
-        fxsim::kFnSubscribe,
-        vipsim::Body(TBizFormat::Biz2, [](auto& p, auto&) { TPreParePack::PackSubscribeQuotes(p, {"IF2612"}); }),
-        r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
+  // The same on a link from another machine's address.
+  static int SubscribeFrom(simtest::SourceLink& link, const std::string& name, int issue,
+                           const std::string& account) {
+    const std::string body =
+        issue == fxsim::kIssueSystemMessage
+            ? ValidBody(fxdesk::RequestLayout(fxdesk::TBuilderId::SubscribeSystemMessages), {""},
+                        {{"branch_no", "1"}, {"fund_account", account}})
+        : issue == fxsim::kIssueOrderReport
+            ? vipsim::Body(TBizFormat::Biz2,
+                           [&](auto& p, auto&) { TPreParePack::PackSubscribeOrderReports(p, account, "1"); })
+            : vipsim::Body(TBizFormat::Biz2,
+                           [](auto& p, auto&) { TPreParePack::PackSubscribeQuotes(p, {"IF2612"}); });
+    const auto answer =
+        link.Call(fxsim::kFnSubscribe, body, r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
           m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
-          m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueQuote);
+          m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(issue);
         });
+    return answer ? answer->returnCode : -999;
+  }
+  static std::size_t PushesTo(const simtest::SourceLink& link, int issue) {
+    return static_cast<std::size_t>(std::count_if(
+        link.Pushes().begin(), link.Pushes().end(),
+        [&](const Received& m) { return m.functionNo == fxsim::kFnPushData && m.issueType == issue; }));
+  }
+  static bool SubscribeQuote(Client& c, const std::string& name) {
+    const auto answer =
+        c.Call(fxsim::kFnSubscribe,
+               vipsim::Body(TBizFormat::Biz2,
+                            [](auto& p, auto&) { TPreParePack::PackSubscribeQuotes(p, {"IF2612"}); }),
+               r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
+                 m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
+                 m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueQuote);
+               });
     return answer && answer->returnCode == 0;
   }
   static std::size_t PushesTo(const Client& c, int issue) {
@@ -170,15 +199,19 @@ TEST_F(FxSimPushNamesTest, APushLinkThatAsksFirstTakesNoReportFromTheTrader) {
       ASSERT_EQ(Subscribe(*own, kVipOwnPush, fxsim::kIssueOrderReport, kVip).returnCode, 0);
 
     std::size_t expected = static_cast<std::size_t>(VipOrderReported(trade));
-    ASSERT_TRUE(fxdesk::testing::eventually([&] { return PushesTo(*own, fxsim::kIssueOrderReport) == expected; }))
-        << PushesTo(*own, fxsim::kIssueOrderReport) << " of " << expected;
+    ASSERT_TRUE(fxdesk::testing::eventually([&] {
+      return PushesTo(*own, fxsim::kIssueOrderReport) == expected;
+    })) << PushesTo(*own, fxsim::kIssueOrderReport)
+        << " of " << expected;
 
     // The stranger leaves; the trader's next order.
     stranger.reset();
     ASSERT_TRUE(fxdesk::testing::eventually([&] { return sim->Sessions(fxsim::Link::Push).size() == 1; }));
     expected += static_cast<std::size_t>(VipOrderReported(trade));
-    ASSERT_TRUE(fxdesk::testing::eventually([&] { return PushesTo(*own, fxsim::kIssueOrderReport) == expected; }))
-        << PushesTo(*own, fxsim::kIssueOrderReport) << " of " << expected;
+    ASSERT_TRUE(fxdesk::testing::eventually([&] {
+      return PushesTo(*own, fxsim::kIssueOrderReport) == expected;
+    })) << PushesTo(*own, fxsim::kIssueOrderReport)
+        << " of " << expected;
 
     // The trader's push link drops and comes back under its name.
     links.erase(std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.get() == own; }));
@@ -186,8 +219,10 @@ TEST_F(FxSimPushNamesTest, APushLinkThatAsksFirstTakesNoReportFromTheTrader) {
     own = &Connect(kVipOwnPush);
     ASSERT_EQ(Subscribe(*own, kVipOwnPush, fxsim::kIssueOrderReport, kVip).returnCode, 0);
     const std::size_t again = static_cast<std::size_t>(VipOrderReported(trade));
-    ASSERT_TRUE(fxdesk::testing::eventually([&] { return PushesTo(*own, fxsim::kIssueOrderReport) == again; }))
-        << PushesTo(*own, fxsim::kIssueOrderReport) << " of " << again;
+    ASSERT_TRUE(fxdesk::testing::eventually([&] {
+      return PushesTo(*own, fxsim::kIssueOrderReport) == again;
+    })) << PushesTo(*own, fxsim::kIssueOrderReport)
+        << " of " << again;
 
     links.clear();
     sim.reset();
@@ -217,6 +252,10 @@ TEST_F(FxSimPushNamesTest, EveryPushLinkOfTheTradersNameTakesTheReportsAndNoOthe
     const Asked asked = Subscribe(*deskPush.back(), name, fxsim::kIssueSystemMessage, kTrader);
     EXPECT_EQ(std::make_pair(asked.returnCode, asked.text), std::make_pair(0, std::string()));
   }
+  // The trader's exact push name from another machine.
+  simtest::SourceLink deskElsewhere;
+  ASSERT_TRUE(deskElsewhere.Open(sim->PushPort(), kTraderPush, "127.0.0.99"));
+  EXPECT_EQ(SubscribeFrom(deskElsewhere, kTraderPush, fxsim::kIssueSystemMessage, kTrader), 0);
   EXPECT_EQ(sim->PushSystemMessage(2, "只给本人", "1", kTrader), 1);
   ASSERT_TRUE(
       fxdesk::testing::eventually([&] { return PushesTo(*deskPush[0], fxsim::kIssueSystemMessage) == 1; }));
@@ -233,17 +272,31 @@ TEST_F(FxSimPushNamesTest, EveryPushLinkOfTheTradersNameTakesTheReportsAndNoOthe
     const Asked asked = Subscribe(*link, name, fxsim::kIssueOrderReport, kVip);
     EXPECT_EQ(std::make_pair(asked.returnCode, asked.text), std::make_pair(0, std::string())) << name;
   }
+  // The card's name from another machine, asking first and last.
+  simtest::SourceLink vipElsewhere;
+  ASSERT_TRUE(vipElsewhere.Open(sim->PushPort(), kVipStrangerPush, "127.0.0.99"));
+  EXPECT_EQ(SubscribeFrom(vipElsewhere, kVipStrangerPush, fxsim::kIssueOrderReport, kVip), 0);
   const std::size_t reports = static_cast<std::size_t>(VipOrderReported(trade));
   ASSERT_TRUE(fxdesk::testing::eventually([&] {
-    return PushesTo(own, fxsim::kIssueOrderReport) == reports && PushesTo(stranger, fxsim::kIssueOrderReport) == reports;
-  })) << PushesTo(own, fxsim::kIssueOrderReport) << " and " << PushesTo(stranger, fxsim::kIssueOrderReport)
-      << " of " << reports;
+    return PushesTo(own, fxsim::kIssueOrderReport) == reports &&
+           PushesTo(stranger, fxsim::kIssueOrderReport) == reports;
+  })) << PushesTo(own, fxsim::kIssueOrderReport)
+      << " and " << PushesTo(stranger, fxsim::kIssueOrderReport) << " of " << reports;
   // A quote to the third after the reports: once it has the quote, a report
   // pushed to it before would have arrived first.
   ASSERT_TRUE(SubscribeQuote(elsewhere, otherCard));
+  EXPECT_EQ(SubscribeFrom(vipElsewhere, kVipStrangerPush, fxsim::kIssueQuote, kVip), 0);
+  EXPECT_EQ(SubscribeFrom(deskElsewhere, kTraderPush, fxsim::kIssueQuote, kVip), 0);
   sim->PushQuoteStep();
   ASSERT_TRUE(fxdesk::testing::eventually([&] { return PushesTo(elsewhere, fxsim::kIssueQuote) >= 1; }));
+  for (simtest::SourceLink* link : {&vipElsewhere, &deskElsewhere})
+    ASSERT_TRUE(fxdesk::testing::eventually([&] {
+      link->Next(std::chrono::milliseconds(10));
+      return PushesTo(*link, fxsim::kIssueQuote) >= 1;
+    }));
   EXPECT_EQ(PushesTo(elsewhere, fxsim::kIssueOrderReport), 0u);
+  EXPECT_EQ(PushesTo(vipElsewhere, fxsim::kIssueOrderReport), 0u);
+  EXPECT_EQ(PushesTo(deskElsewhere, fxsim::kIssueSystemMessage), 0u);
   EXPECT_EQ(PushesTo(*deskPush[1], fxsim::kIssueSystemMessage), 0u);
 }
 
@@ -279,6 +332,66 @@ TEST_F(FxSimPushNamesTest, SubscriptionsAfterAWrongNameTakeNoLongerThanAfterARig
     }
     EXPECT_TRUE(SubscribeQuote(link, n.name));
     EXPECT_FALSE(link.recorder->WaitClosed(std::chrono::milliseconds(0)));
+  }
+}
+
+// Another user of the trader's machine copies his program's push link name
+// (he can read it there), before the trader's push link opens or after it,
+// subscribing his pushes or nothing, while his program holds one push place:
+// the trader's own push link, as his program opens it (again, when it
+// dropped), holds the place and is never closed, the copies are closed as
+// links that proved nothing, and his pushes reach his link throughout.
+TEST_F(FxSimPushNamesTest, TheTradersOwnPushLinkHoldsItsPlaceWhicheverOrderCopiesOfItsNameCame) {
+  enum class Copies {
+    SubscribedBeforeHisLink,
+    SubscribedBeforeHisLogIn,
+    IdleAfterHisLink,
+    SubscribedThenHisLinkCameBack
+  };
+  const struct {
+    const char* what;
+    Copies copies;
+  } cases[] = {
+      {"two copies subscribed before his push link opened", Copies::SubscribedBeforeHisLink},
+      {"two copies subscribed before he logged in", Copies::SubscribedBeforeHisLogIn},
+      {"two copies opened after his push link, subscribing nothing", Copies::IdleAfterHisLink},
+      {"two copies subscribed after his push link, which then dropped and came back",
+       Copies::SubscribedThenHisLinkCameBack},
+  };
+  constexpr int kUnprovedMs = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(20, kUnprovedMs, 1);
+    std::vector<Client*> copies;
+    const auto copy = [&](bool subscribe) {
+      copies.push_back(&Connect(kTraderPush));
+      if (subscribe) {
+        EXPECT_EQ(Subscribe(*copies.back(), kTraderPush, fxsim::kIssueSystemMessage, kTrader).returnCode, 0);
+      }
+    };
+    if (c.copies == Copies::SubscribedBeforeHisLogIn)
+      for (int i = 0; i < 2; ++i) copy(true);
+    Client& trade = Connect(kTraderLink);
+    ASSERT_TRUE(OpenTokenSession(trade, kTrader, "123456"));
+    if (c.copies == Copies::SubscribedBeforeHisLink)
+      for (int i = 0; i < 2; ++i) copy(true);
+    Client* own = &Connect(kTraderPush);
+    EXPECT_EQ(Subscribe(*own, kTraderPush, fxsim::kIssueSystemMessage, kTrader).returnCode, 0);
+    if (c.copies == Copies::IdleAfterHisLink || c.copies == Copies::SubscribedThenHisLinkCameBack)
+      for (int i = 0; i < 2; ++i) copy(c.copies == Copies::SubscribedThenHisLinkCameBack);
+    if (c.copies == Copies::SubscribedThenHisLinkCameBack) {
+      links.erase(std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.get() == own; }));
+      own = &Connect(kTraderPush);
+      EXPECT_EQ(Subscribe(*own, kTraderPush, fxsim::kIssueSystemMessage, kTrader).returnCode, 0);
+    }
+
+    for (Client* link : copies)
+      EXPECT_TRUE(link->recorder->WaitClosed(std::chrono::milliseconds(4 * kUnprovedMs)));
+    EXPECT_FALSE(own->recorder->WaitClosed(std::chrono::milliseconds(0)));
+    EXPECT_GE(sim->PushSystemMessage(2, "只给本人", "1", kTrader), 1);
+    ASSERT_TRUE(fxdesk::testing::eventually([&] { return PushesTo(*own, fxsim::kIssueSystemMessage) == 1; }));
+    links.clear();
+    sim.reset();
   }
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/r4sdk/Frame.h"
 #include "platform/r4sdk/Handshake.h"
@@ -96,6 +97,10 @@ class SourceLink {
         (void)net::writeAll(*transport_, pong, deadline);
         continue;
       }
+      if (frame.kind == wire::FrameKind::Push) {
+        pushes_.push_back(ReadMessage(frame.payload.data(), frame.payload.size()));
+        continue;
+      }
       if (frame.kind != wire::FrameKind::Answer) continue;
       return ReadMessage(frame.payload.data(), frame.payload.size());
     }
@@ -115,6 +120,8 @@ class SourceLink {
     return closed_;
   }
   bool Closed() const { return closed_; }
+  // The pushes read so far (Next reads them on its way to an answer).
+  const std::vector<Received>& Pushes() const { return pushes_; }
   void Close() { transport_.reset(); }
   // The socket, to wait for with poll; -1 when there is none.
   int Fd() const { return transport_ ? transport_->fd() : -1; }
@@ -126,6 +133,7 @@ class SourceLink {
   std::unique_ptr<r4sdk::wire::FrameReader> reader_;
   std::uint32_t packet_ = 0;
   bool closed_ = false;
+  std::vector<Received> pushes_;
 };
 
 }  // namespace simtest
