@@ -363,9 +363,10 @@ class ServerRoom {
   }
   // When an address's turns are spent, a connection of it that waits for
   // its turn may have the place of one of the address's sessions that has
-  // asked nothing since its session start: the longest idle goes; false
-  // when there is none. A connection thus never waits behind idlers of its
-  // own address, however fast they come, and is served while it is there:
+  // asked nothing since its session start: the longest idle goes, a young
+  // one only when the address holds more idlers than its burst; false when
+  // there is none. A connection thus never waits behind idlers of its own
+  // address, however fast they come, and is served while it is there:
   // connections that wait cannot be told apart, sessions can (a client that
   // logs in asks at once, and is the newest of them meanwhile).
   bool takeTurnFromIdler(const std::string& group, Clock::time_point now) {
@@ -375,16 +376,22 @@ class ServerRoom {
       auto g = groups_.find(group);
       if (g == groups_.end()) return false;
       Order best{};
+      std::size_t idlers = 0;
       for (const auto& [token, e] : entries_) {
         if (e.group != &*g || e.leaving || e.apart || !e.session || e.requests > 0 ||
             e.seen == SessionStanding::Proved)
           continue;
+        ++idlers;
         const Order o{0, e.since, token};
         if (c.token == 0 || o < best) {
           best = o;
           c = {token, e.member, e.conn, e.session};
         }
       }
+      // A session that just started may be about to log in: it goes only
+      // among a crowd of idlers, of which it is not the longest idle.
+      if (c.token != 0 && now - best.since < kIdleAfterStart && idlers <= limits_.newConnectionBurst)
+        return false;
     }
     return c.token != 0 && closeIfNotProved(c, "closed: it idled since its session start");
   }
@@ -1329,26 +1336,26 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       }
       const int n = ::epoll_wait(epollFd, events, kEventsAtOnce, timeout);
       if (n < 0 && errno != EINTR) break;
-      // Sessions that have not asked anything yet (a log-in that came right
-      // after its session start) first; then the session starts of the
-      // connections accepted before; then new connections, which may take
-      // the places of those that did less; then the sessions that asked
-      // before, one turn each. The stop is looked at between any two.
+      // Session starts and sessions that have not asked anything yet (a
+      // log-in) first; then new connections, which may take the places of
+      // those that did less, once these had their turn; then the sessions
+      // that asked before, one turn each. The stop is looked at between any
+      // two.
       int pass[kEventsAtOnce] = {};
       for (int i = 0; i < n; ++i) {
         switch (kindOf(events[i].data.u64)) {
           case kSessionSocket:
           case kSessionWake:
-            pass[i] = askedBefore(idOf(events[i].data.u64)) ? 3 : 0;
+            pass[i] = askedBefore(idOf(events[i].data.u64)) ? 2 : 0;
             break;
           case kListen:
-            pass[i] = 2;
+            pass[i] = 1;
             break;
           default:
-            pass[i] = 1;
+            pass[i] = 0;
         }
       }
-      for (const int round : {0, 1, 2, 3}) {
+      for (const int round : {0, 1, 2}) {
         for (int i = 0; i < n && !stopping.load(); ++i) {
           if (pass[i] != round) continue;
           const std::uint64_t k = events[i].data.u64;
