@@ -112,7 +112,7 @@ constexpr int kMaxHeartbeatSeconds = 3600;
 constexpr int kFirstBackoffMs = 10;
 constexpr int kLastBackoffMs = 500;
 // Connections the event loop accepts in a row before it serves the others.
-constexpr int kAcceptsInARow = 64;
+constexpr int kAcceptsInARow = 16;
 // Events the event loop takes in one wait.
 constexpr int kEventsAtOnce = 256;
 // Bytes a turn of the loop reads from a session that proved nothing.
@@ -120,10 +120,12 @@ constexpr std::size_t kUnprovedReadPerTurn = 16 * 1024;
 // A first request this soon after the session start is a log-in that came
 // right after it.
 constexpr auto kLogInRightAfterStart = std::chrono::seconds(1);
-// A session idle this long after its session start has shown that it is not
-// logging in (and a connection waiting for its address's turn looks this
-// often whether such a session can give it its place).
-constexpr auto kIdleAfterStart = std::chrono::milliseconds(250);
+// A session younger than this that has asked nothing yet may be about to log
+// in (a client sends its log-in right after its session start): room is made
+// with the connections still in their start before it. A connection waiting
+// for its address's turn looks this often whether a session of its address
+// that idles since its start can give it its place.
+constexpr auto kIdleAfterStart = std::chrono::milliseconds(50);
 
 // Silence limit of a session: three heart-beats of the client, never more
 // than the server's own limit (which also holds when the client sends none).
@@ -360,10 +362,13 @@ class ServerRoom {
     g->second.turns = std::min(static_cast<double>(limits_.newConnectionBurst), g->second.turns + 1);
   }
   // When an address's turns are spent, a connection of it that waits for
-  // its turn may have the place of one of the address's sessions that idled
-  // since its session start: the longest idle goes; false when there is
-  // none. A waiting connection thus never waits behind idlers of its own
-  // address, however fast they come.
+  // its turn may have the place of one of the address's sessions that has
+  // asked nothing since its session start: the longest idle goes, a young
+  // one only when the address holds more idlers than its burst; false when
+  // there is none. A connection thus never waits behind idlers of its own
+  // address, however fast they come, and is served while it is there:
+  // connections that wait cannot be told apart, sessions can (a client that
+  // logs in asks at once, and is the newest of them meanwhile).
   bool takeTurnFromIdler(const std::string& group, Clock::time_point now) {
     Candidate c;
     {
@@ -371,16 +376,22 @@ class ServerRoom {
       auto g = groups_.find(group);
       if (g == groups_.end()) return false;
       Order best{};
+      std::size_t idlers = 0;
       for (const auto& [token, e] : entries_) {
         if (e.group != &*g || e.leaving || e.apart || !e.session || e.requests > 0 ||
-            e.seen == SessionStanding::Proved || now - e.since < kIdleAfterStart)
+            e.seen == SessionStanding::Proved)
           continue;
+        ++idlers;
         const Order o{0, e.since, token};
         if (c.token == 0 || o < best) {
           best = o;
           c = {token, e.member, e.conn, e.session};
         }
       }
+      // A session that just started may be about to log in: it goes only
+      // among a crowd of idlers, of which it is not the longest idle.
+      if (c.token != 0 && now - best.since < kIdleAfterStart && idlers <= limits_.newConnectionBurst)
+        return false;
     }
     return c.token != 0 && closeIfNotProved(c, "closed: it idled since its session start");
   }
@@ -439,11 +450,13 @@ class ServerRoom {
 
   // What the connection did, as a rank: a surplus session, then one that
   // never sent a byte, then one idle since its session start (or since its
-  // last request long ago), then one still in its start, then one that
-  // asked beyond its budget, then one whose log-in is under way; the same
-  // ranks above all of these for an address that holds or held a proved
-  // link. -1: it proved itself, never closed to make room.
+  // last request long ago), then one still in its start, then one that has
+  // just started and may be about to log in, then one that asked beyond its
+  // budget, then one whose log-in is under way; the same ranks above all of
+  // these for an address that holds or held a proved link. -1: it proved
+  // itself, never closed to make room.
   Order orderOf(const Entry& e, std::uint64_t token, Clock::time_point now) const {
+    constexpr int kRanks = 7;
     Order o{-1, e.since, token};
     if (e.seen == SessionStanding::Proved) return o;
     if (e.seen == SessionStanding::Surplus)
@@ -453,13 +466,15 @@ class ServerRoom {
     else if (!e.session)
       o.rank = 3;
     else if (e.overBudget)
+      o.rank = 5;
+    else if (e.requests == 0 && now - e.since < kIdleAfterStart)
       o.rank = 4;
     else if (e.requests == 0 || now - e.since > kLogInUnderWay)
       o.rank = 2;
     else
-      o.rank = 5;
+      o.rank = 6;
     const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
-    if (proved != Clock::time_point{} && now - proved < kProvedMemory) o.rank += 6;
+    if (proved != Clock::time_point{} && now - proved < kProvedMemory) o.rank += kRanks;
     return o;
   }
 
@@ -798,11 +813,26 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     c.interest = EPOLLIN | EPOLLRDHUP;
     watch(fd, key(kConn, id), c.interest);
     schedule(key(kConn, id), c.deadline);
+    hearGroup(c.group, id, now);
     if (!room->makeRoom(c.token)) {
       closeConn(id, Status::fail(kErrRejected, "too many connections"));
       return;
     }
     if (conns.size() > options.maxStarting) expireOne(id);
+  }
+
+  // Notes which connections of the address have spoken by now, though the
+  // loop has not seen their bytes yet (they connected in the same moment as
+  // the newest): one that spoke is not taken for one that never sends.
+  void hearGroup(const std::string& group, std::uint64_t newest, Clock::time_point now) {
+    for (auto& [id, c] : conns) {
+      if (id == newest || c.heard || c.group != group) continue;
+      char b;
+      if (::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+        c.heard = true;
+        room->noteHeard(c.token, now);
+      }
+    }
   }
 
   // Makes room among the connections logging in: closes the one that has
@@ -1306,17 +1336,28 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       }
       const int n = ::epoll_wait(epollFd, events, kEventsAtOnce, timeout);
       if (n < 0 && errno != EINTR) break;
-      // New connections, session starts and sessions that have not asked
-      // anything yet (a log-in) first; then the sessions that asked before,
-      // one turn each. The stop is looked at between any two.
-      bool later[kEventsAtOnce] = {};
+      // Session starts and sessions that have not asked anything yet (a
+      // log-in) first; then new connections, which may take the places of
+      // those that did less, once these had their turn; then the sessions
+      // that asked before, one turn each. The stop is looked at between any
+      // two.
+      int pass[kEventsAtOnce] = {};
       for (int i = 0; i < n; ++i) {
-        const Kind kind = kindOf(events[i].data.u64);
-        later[i] = (kind == kSessionSocket || kind == kSessionWake) && askedBefore(idOf(events[i].data.u64));
+        switch (kindOf(events[i].data.u64)) {
+          case kSessionSocket:
+          case kSessionWake:
+            pass[i] = askedBefore(idOf(events[i].data.u64)) ? 2 : 0;
+            break;
+          case kListen:
+            pass[i] = 1;
+            break;
+          default:
+            pass[i] = 0;
+        }
       }
-      for (const bool pass : {false, true}) {
+      for (const int round : {0, 1, 2}) {
         for (int i = 0; i < n && !stopping.load(); ++i) {
-          if (later[i] != pass) continue;
+          if (pass[i] != round) continue;
           const std::uint64_t k = events[i].data.u64;
           const std::uint32_t e = events[i].events;
           const std::uint64_t id = idOf(k);
