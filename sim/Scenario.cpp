@@ -227,6 +227,7 @@ std::string Scenario::Validate() {
   if (requestRowsAtMost < 1) out << "RequestRowsAtMost must be at least 1\n";
   if (unprovedRowsPerSecond < 0 || unprovedRowsPerAddress < 0 || unprovedRowsInAll < 0)
     out << "UnprovedRowsPerSecond, UnprovedRowsPerAddress and UnprovedRowsInAll must not be negative\n";
+  if (unprovedRequestKiB < 1) out << "UnprovedRequestKiB must be at least 1\n";
   return out.str();
 }
 
@@ -299,6 +300,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.unprovedRowsPerSecond = ini.readInteger("Scenario", "UnprovedRowsPerSecond", s.unprovedRowsPerSecond);
   s.unprovedRowsPerAddress = ini.readInteger("Scenario", "UnprovedRowsPerAddress", s.unprovedRowsPerAddress);
   s.unprovedRowsInAll = ini.readInteger("Scenario", "UnprovedRowsInAll", s.unprovedRowsInAll);
+  s.unprovedRequestKiB = ini.readInteger("Scenario", "UnprovedRequestKiB", s.unprovedRequestKiB);
   s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");

@@ -48,6 +48,9 @@
 //                    UnprovedRowsPerAddress=<the same for all such links of one address,
 //                                            default 400>
 //                    UnprovedRowsInAll=<the same for all such links together, default 2000>
+//                    UnprovedRequestKiB=<KiB of one request's body that a link whose client
+//                                        program proved nothing may send; a longer one is
+//                                        refused before it is decoded, default 4>
 //                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
@@ -210,6 +213,11 @@ struct Scenario {
   int unprovedRowsPerSecond = 200;
   int unprovedRowsPerAddress = 400;
   int unprovedRowsInAll = 2000;
+  // The longest request body a link whose client program proved nothing may
+  // send: a log-in, a subscription of a market's codes and a snapshot of the
+  // rows it may have answered fit; a longer body is refused before any work
+  // is done on it.
+  int unprovedRequestKiB = 4;
   // The order in which the paged queries (orders, fills, positions) page:
   // from the oldest row on (the default) or from the newest back.
   bool pagesNewestFirst = false;
