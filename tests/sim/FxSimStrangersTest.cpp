@@ -522,11 +522,18 @@ TEST(FxSimStrangers, NoShapeOfAStrangerKeepsATraderOutOrGrowsFxSim) {
   fxtest::CoreSplit::Pin(cores.traders);
   if (!cores.Apart())
     std::printf("one core: the stranger cannot have a core of his own, times are printed, not asserted\n");
+  // A sanitized fxsim is unoptimised and checks every memory access: its
+  // loop does the same work several times slower, so a time bound of the
+  // unsanitized program would measure the sanitizer. Its times are printed;
+  // what it holds (threads, descriptors, mappings), its stop and that nothing
+  // of the trader's failed are asserted in every build.
+  const bool timed = cores.Apart() && !fxtest::kSanitized;
+  if (fxtest::kSanitized) std::printf("sanitized: times are printed, not asserted\n");
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.what);
     const Figures f = RunShape(shape, cores);
     Print(shape, f);
-    if (cores.Apart()) {
+    if (timed) {
       EXPECT_EQ(f.trader.in, f.trader.tried)
           << "the trader's fresh log-ins, first failure: " << f.trader.firstFailure;
       EXPECT_EQ(f.other.in, f.other.tried)
