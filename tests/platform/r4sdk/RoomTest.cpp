@@ -443,8 +443,8 @@ TEST(ServerRoom, RequestsOfSessionsThatProvedNothingAreReadOnlyWithinTheirBudget
     o.unprovedRequestsAtOnce = c.atOnce;
     o.unprovedRequestsPerSecond = c.perLink;
     o.unprovedAddressRequestsPerSecond = c.perAddress;
+    std::atomic<int> flood{0};  // outlives the server, which may answer as the case ends
     TestServer server(o);
-    std::atomic<int> flood{0};
     server.answer = [&](const SessionPtr& s, std::uint32_t, IESBMessage& m) {
       if (s->LoginName().rfind("flood", 0) == 0) ++flood;
       m.ChangeReqToAns();
@@ -484,10 +484,12 @@ TEST(ServerRoom, NothingMoreIsReadFromASessionThatProvedNothingWhileItsAnswersWa
   o.standing = ByName;
   o.unprovedRequestsAtOnce = 100000;  // no budget: only the queue holds it back
   o.unprovedSendQueueBytes = 32u << 10;
-  TestServer server(o);
+  // What the answer uses outlives the server, whose loop may still answer
+  // as the test ends.
   std::atomic<int> answered{0};
   std::atomic<int> refused{0};
   const std::string big(16u << 10, 'a');
+  TestServer server(o);
   server.answer = [&](const SessionPtr& s, std::uint32_t id, IESBMessage& m) {
     m.ChangeReqToAns();
     m.GetItem(TAG_BODY)->SetRawData(big.data(), big.size());
