@@ -290,6 +290,11 @@ class ServerRoom {
   // have not proved themselves; false when there are none (then the
   // connection itself has to go).
   bool makeRoom(std::uint64_t token) {
+    // Before a connection that may be a client on its way in goes to make
+    // room in its address, the address's sessions that proved themselves
+    // once are asked again, each once: a link that held its place may have
+    // become surplus since (a push link behind newer ones of its program).
+    std::set<std::uint64_t> askedAgain;
     for (const bool ofAddress : {true, false}) {
       for (;;) {
         Candidate c;
@@ -305,7 +310,12 @@ class ServerRoom {
           } else if (count_ <= limits_.maxConnections) {
             break;
           }
-          c = lowestLocked(ofAddress ? group : nullptr, token, Clock::now());
+          Order lowest;
+          c = lowestLocked(ofAddress ? group : nullptr, token, Clock::now(), &lowest);
+          if (ofAddress && (c.token == 0 || MayBeLoggingIn(lowest))) {
+            const Candidate again = provedOnceLocked(group, token, askedAgain);
+            if (again.token != 0) c = again;
+          }
         }
         if (c.token == 0) return false;
         closeIfNotProved(c, ofAddress ? "closed to make room for a newer connection of its address"
@@ -437,6 +447,9 @@ class ServerRoom {
       return token < o.token;
     }
   };
+  // The ranks of what a connection did (orderOf), before an address that
+  // holds a proved link adds them again.
+  static constexpr int kRanks = 7;
   // A request this recent is a log-in under way.
   static constexpr auto kLogInUnderWay = std::chrono::seconds(3);
   // An address whose link proved itself this recently still counts as its
@@ -456,7 +469,6 @@ class ServerRoom {
   // these for an address that holds or held a proved link. -1: it proved
   // itself, never closed to make room.
   Order orderOf(const Entry& e, std::uint64_t token, Clock::time_point now) const {
-    constexpr int kRanks = 7;
     Order o{-1, e.since, token};
     if (e.seen == SessionStanding::Proved) return o;
     if (e.seen == SessionStanding::Surplus)
@@ -480,7 +492,8 @@ class ServerRoom {
 
   // The entry, of the group or of all, that goes first; none when every
   // one proved itself.
-  Candidate lowestLocked(const Group* group, std::uint64_t except, Clock::time_point now) {
+  Candidate lowestLocked(const Group* group, std::uint64_t except, Clock::time_point now,
+                         Order* order = nullptr) {
     Candidate c;
     Order best{};
     for (const auto& [token, e] : entries_) {
@@ -492,7 +505,27 @@ class ServerRoom {
         c = {token, e.member, e.conn, e.session};
       }
     }
+    if (order) *order = best;
     return c;
+  }
+
+  // Whether a connection of that rank may be a client on its way in: in its
+  // start, just started, or in the middle of its log-in.
+  static bool MayBeLoggingIn(const Order& o) {
+    const int deed = o.rank % kRanks;
+    return deed == 3 || deed == 4 || deed == 6;
+  }
+
+  // The oldest session of the group noted as proved that was not asked
+  // again yet (none when every one was), marked as asked.
+  Candidate provedOnceLocked(const Group* group, std::uint64_t except, std::set<std::uint64_t>& asked) {
+    for (const auto& [token, e] : entries_) {
+      if (e.leaving || token == except || e.group != group || !e.session ||
+          e.seen != SessionStanding::Proved || !asked.insert(token).second)
+        continue;
+      return {token, e.member, e.conn, e.session};
+    }
+    return {};
   }
 
   // Closes the candidate unless its server says now that it proved itself
