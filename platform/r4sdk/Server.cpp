@@ -450,6 +450,9 @@ class ServerRoom {
   // The ranks of what a connection did (orderOf), before an address that
   // holds a proved link adds them again.
   static constexpr int kRanks = 7;
+  // A connection heard this recently and still in its start is on its way
+  // to its session.
+  static constexpr auto kOnItsWay = std::chrono::seconds(1);
   // A request this recent is a log-in under way.
   static constexpr auto kLogInUnderWay = std::chrono::seconds(3);
   // An address whose link proved itself this recently still counts as its
@@ -467,24 +470,33 @@ class ServerRoom {
   // just started and may be about to log in, then one that asked beyond its
   // budget, then one whose log-in is under way; the same ranks above all of
   // these for an address that holds or held a proved link. -1: it proved
-  // itself, never closed to make room.
+  // itself, never closed to make room. Of those still in their start, the
+  // ones heard within kOnItsWay go after the others and the newest of them
+  // first: one that came earlier is nearer its session, and a crowd
+  // re-opening connections as fast as they close closes its own newest
+  // ones, not a client's that came between them.
   Order orderOf(const Entry& e, std::uint64_t token, Clock::time_point now) const {
     Order o{-1, e.since, token};
     if (e.seen == SessionStanding::Proved) return o;
-    if (e.seen == SessionStanding::Surplus)
+    if (e.seen == SessionStanding::Surplus) {
       o.rank = 0;
-    else if (!e.heard)
+    } else if (!e.heard) {
       o.rank = 1;
-    else if (!e.session)
+    } else if (!e.session) {
       o.rank = 3;
-    else if (e.overBudget)
+      if (now - e.since < kOnItsWay) {
+        o.since = Clock::time_point(Clock::time_point::max() - e.since);
+        o.token = ~token;
+      }
+    } else if (e.overBudget) {
       o.rank = 5;
-    else if (e.requests == 0 && now - e.since < kIdleAfterStart)
+    } else if (e.requests == 0 && now - e.since < kIdleAfterStart) {
       o.rank = 4;
-    else if (e.requests == 0 || now - e.since > kLogInUnderWay)
+    } else if (e.requests == 0 || now - e.since > kLogInUnderWay) {
       o.rank = 2;
-    else
+    } else {
       o.rank = 6;
+    }
     const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
     if (proved != Clock::time_point{} && now - proved < kProvedMemory) o.rank += kRanks;
     return o;
