@@ -1,42 +1,57 @@
 // Guard report: 20 trading sessions against fxsim, once quiet and once while
-// a stranger guesses a trade password and churns connections at full speed
-// beside them, in interleaved rounds on loopback. Connections that proved
-// nothing must cost the proved sessions nothing a trader can measure: every
-// request of the sessions answered within 1 s, and their p99 within 1.5 x the
-// quiet run's.
+// a stranger works at full speed beside them, in interleaved rounds on
+// loopback. Connections that proved nothing must cost the traders nothing a
+// trader can measure: every request of the sessions answered within 1 s and
+// every fresh log-in within 2 s, in every run, and (on a quiet machine) the
+// sessions' p50 and p99 within 1.5 x the quiet run's.
 //
 // Each run starts its own fxsim with a scenario of 20 accounts of their own
-// (81000001-81000020) beside the victim (80001234) and the stranger's own
-// account (80002003). Every session is its own connection from 127.0.0.1 and
-// logs in as fxdesk does (654099 with the password, 634001 with the token
-// it gave); then it sends one request every 20 ms for the run's time: 60 %
-// orders (SR701, one lot, resting), 35 % cancels of its own working orders,
-// 5 % fund queries; each request's time counts from when it was due, so a
-// pacer the machine starved adds its lateness. The stranger, started before
-// the trading and running until its end, guesses 80001234's password in two
-// shapes at once, neither of them waiting for fxsim:
+// (81000001-81000020) beside the victim (80001234), another trader (80002001)
+// and the stranger's own account (80002003). Every session is its own
+// connection from 127.0.0.1 and logs in as fxdesk does (654099 with the
+// password, 634001 with the token it gave); then it sends one request every
+// 20 ms for the run's time: 60 % orders (SR701, one lot, resting), 35 %
+// cancels of its own working orders, 5 % fund queries; each request's time
+// counts from when it was due, so a pacer the machine starved adds its
+// lateness. Every 500 ms of the run a fresh log-in is timed from the start of
+// its connection to its registration's answer: the victim's from his machine
+// (127.0.0.1, which proved his account before the run) and the other
+// trader's from a machine that never came before (127.0.9.x, whose answer
+// fxsim holds for its guess delay).
+// The stranger, started before the trading and running until its end, does
+// at once, waiting for nothing:
 //   H1: 4 connections from 127.0.0.98 that proved 80002003 with its own
 //       password, each sending the log-in 200 for 80001234 with one password
-//       after the other without waiting for the answers (a connection that
+//       after the other as fast as the connection takes them, reading
+//       whatever answers came without waiting for any (a connection that
 //       fxsim ends is opened and proved again at once);
-//   H2: 64 threads, each opening a fresh connection per guess from one of
-//       8 addresses (127.0.0.10-17), sending 654099 with the guess and
-//       closing the connection right after: half of them as a client does,
-//       once fxsim has answered the session start, the other half sending
-//       the session start and the guess at once, waiting for nothing.
+//   H2: 64 threads, each opening a fresh connection per guess at 80001234's
+//       password from one of 8 addresses (127.0.0.10-17), sending 654099 with
+//       the guess and closing the connection right after: half of them as a
+//       client does, once fxsim has answered the session start, the other
+//       half sending the session start and the guess at once;
+//   asking: one connection on the trade port and one on the push port
+//       asking quote snapshots of 2,000 rows as fast as the socket takes
+//       them, reading every answer;
+//       fund queries of the victim's account (no proof: refused) as fast as
+//       the socket takes them on 32 connections from 4 addresses that read
+//       every answer and 32 from 4 others that never read; and a connection
+//       that starts its session and says nothing more from each of 600
+//       addresses (127.70.x.y), each opened again as fxsim closes it.
 // The stranger's threads run on cores of their own: the process's allowed
 // cores are split, the last third (at least one) for the stranger, the rest
-// for fxsim and the sessions, in both runs of every round, so that what the
-// stranger costs the sessions is fxsim's work for him, not his own client's.
-// With fewer than two cores the split cannot be made and the goal is not
-// judged.
+// for fxsim, the sessions and the log-ins, in both runs of every round, so
+// that what the stranger costs the traders is fxsim's work for him, not his
+// own client's. With fewer than two cores the split cannot be made and no
+// goal is judged.
 // Rounds alternate which run comes first. Printed per run: requests sent,
-// answered, answered late (> 1 s) or never (5 s), p50 / p99 / max, the
-// stranger's connections and guesses; then the p99 of each round with the
-// stranger beside the quiet run's, the ratio, the goal and the verdict with
-// the rounds met. FXBENCH_GUARD_ROUNDS (5) and FXBENCH_GUARD_SECONDS (8) set
-// the rounds and each run's trading time; FXSIM_BIN the fxsim program. The
-// exit code is 0 when the goal is met or not judged.
+// answered, answered late (> 1 s) or never (5 s), p50 / p99 / max, the fresh
+// log-ins got in within 2 s and their worst time, the stranger's work; then
+// the p50 and the p99 of each round with the stranger beside the quiet run's,
+// the ratios, the goals and the verdicts with the rounds met, and the load.
+// FXBENCH_GUARD_ROUNDS (5) and FXBENCH_GUARD_SECONDS (8) set the rounds and
+// each run's trading time; FXSIM_BIN the fxsim program. The exit code is 0
+// when no judged goal was missed.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -73,6 +88,7 @@
 #include "platform/r4sdk/Transport.h"
 #include "sim/SimPack.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackStranger.h"
 #include "tradelink/records/uFunctionNumbers.h"
 #include "tradelink/requests/uRequestCatalogue.h"
 #include "tradelink/requests/uRequestCheck.h"
@@ -88,7 +104,9 @@ constexpr int kSessions = 20;
 constexpr auto kPace = 20ms;
 constexpr auto kLateAfter = 1000ms;
 constexpr auto kGiveUpAfter = 5000ms;
-constexpr double kP99Goal = 1.5;
+constexpr auto kGetIn = 2000ms;
+constexpr auto kLogInEvery = 500ms;
+constexpr double kLatencyGoal = 1.5;
 constexpr char kSessionPassword[] = "246802";
 constexpr char kVictim[] = "80001234";
 constexpr char kVictimPassword[] = "123456";
@@ -97,8 +115,10 @@ constexpr char kStrangerPassword[] = "333333";
 constexpr int kH1Links = 4;
 constexpr int kH2Threads = 64;
 constexpr int kH2Addresses = 8;
-// Guesses an H1 link has sent and not yet seen answered before it sends more.
-constexpr int kH1Pipeline = 8;
+constexpr int kSnapshotRows = 2000;
+constexpr int kFloodLinks = 32;
+constexpr int kFloodAddresses = 4;
+constexpr int kThinAddresses = 600;
 
 int Setting(const char* name, int fallback, int most) {
   const char* text = std::getenv(name);
@@ -115,6 +135,8 @@ std::string ScenarioText() {
       "[Scenario]\nSeed=20261214\nTradingDate=20261214\nSubsystems=1\n\n"
       "[Account 80001234]\nPassword=123456\nFundPassword=654321\nClientName=victim\nBranch=1\n"
       "ClientRights=78\nSubsystem=1\nBalance=1000000\n\n"
+      "[Account 80002001]\nPassword=111111\nFundPassword=111111\nClientName=other\nBranch=1\n"
+      "ClientRights=78\nSubsystem=1\nBalance=300000\n\n"
       "[Account 80002003]\nPassword=333333\nFundPassword=333333\nClientName=stranger\nBranch=1\n"
       "ClientRights=78\nSubsystem=1\nBalance=300000\n\n";
   for (int i = 0; i < kSessions; ++i)
@@ -129,11 +151,14 @@ std::string ScenarioText() {
 struct Sim {
   fxtest::ChildProcess child;
   std::uint16_t port = 0;
+  std::uint16_t pushPort = 0;
   explicit Sim(const std::string& scenario) : child({fxtest::FxSimProgramPath(), "--scenario", scenario}) {
     std::smatch m;
     const std::string line = child.ReadLine();
-    if (std::regex_match(line, m, std::regex(R"(trade_port=(\d+) push_port=(\d+))")))
+    if (std::regex_match(line, m, std::regex(R"(trade_port=(\d+) push_port=(\d+))"))) {
       port = static_cast<std::uint16_t>(std::stoi(m[1]));
+      pushPort = static_cast<std::uint16_t>(std::stoi(m[2]));
+    }
   }
 };
 
@@ -355,7 +380,15 @@ struct RunFigures {
   double p50 = 0, p99 = 0, most = 0;           // ms, of the answered requests
   long h1Guesses = 0, h1Answered = 0, h1Reproved = 0;
   long h2Connections = 0, h2AtOnce = 0, h2Refused = 0;
+  long snapshots = 0, floodRequests = 0, thinConnections = 0, thinClosed = 0;
   double strangerSeconds = 0;  // how long the stranger ran
+  // Fresh log-ins during the run: tried, got in within 2 s, the worst time
+  // (ms; a log-in that failed counts as the time until it failed).
+  int ownTried = 0, ownIn = 0, otherTried = 0, otherIn = 0;
+  double ownWorst = 0, otherWorst = 0;
+  bool LogInsOnTime() const {
+    return ownTried > 0 && ownIn == ownTried && otherTried > 0 && otherIn == otherTried;
+  }
   bool Failed() const { return loggedIn < kSessions || answered == 0; }
 };
 
@@ -428,62 +461,85 @@ void Trade(std::uint16_t port, int session, std::atomic<int>& ready, Clock::time
   }
 }
 
-// The cores of the process's allowed set, split between fxsim with the
-// sessions and the stranger; the stranger's set is empty when there are too
-// few cores to give him his own.
-struct Cores {
-  std::vector<int> traders;
-  std::vector<int> stranger;
+using Cores = fxtest::CoreSplit;
 
-  static Cores Split() {
-    Cores c;
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return c;
-    std::vector<int> all;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &allowed)) all.push_back(cpu);
-    if (all.size() < 2) {
-      c.traders = all;
-      return c;
+// A fund query of the victim's account with no proof, as a request frame.
+std::string FundQueryFrame(const std::string&) {
+  auto m = r4sdk::NewESBMessage(0);
+  m->Prepare(r4sdk::PACKET_REQUEST, fxdesk::FN_QUERY_FUND);
+  const std::string body = Body(TBuilderId::QueryFund, {{"fund_account", kVictim}});
+  m->GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
+  return r4sdk::wire::makeFrame(r4sdk::wire::FrameKind::Request, 1, m->GetBuffer());
+}
+// A quote snapshot of kSnapshotRows rows of the one contract, as a request
+// frame.
+std::string SnapshotFrame(const std::string&) {
+  const fxdesk::TRequestLayout& layout = fxdesk::RequestLayout(TBuilderId::QueryQuoteSnapshot);
+  fxsim::SimTable t;
+  for (const auto& f : layout.Fields) t.AddColumn({std::string(f.Name), f.Type, f.Width, f.Scale});
+  for (int i = 0; i < kSnapshotRows; ++i) {
+    std::vector<TBizValue> row;
+    for (const auto& f : layout.Fields) {
+      if (f.Fixed != nullptr)
+        row.emplace_back(std::string(f.Fixed));
+      else if (f.Type == kBizTypeString)
+        row.emplace_back(std::string("SR701"));
+      else
+        row.emplace_back(1);
     }
-    const std::size_t his = std::max<std::size_t>(1, all.size() / 3);
-    c.traders.assign(all.begin(), all.end() - static_cast<std::ptrdiff_t>(his));
-    c.stranger.assign(all.end() - static_cast<std::ptrdiff_t>(his), all.end());
-    return c;
+    t.AddRow(std::move(row));
   }
-  bool Apart() const { return !stranger.empty(); }
+  auto m = r4sdk::NewESBMessage(0);
+  m->Prepare(r4sdk::PACKET_REQUEST, fxdesk::FN_QUERY_QUOTE_SNAPSHOT);
+  const std::string body = t.Pack(layout.Format);
+  m->GetItem(r4sdk::TAG_BODY)->SetRawData(body.data(), body.size());
+  return r4sdk::wire::makeFrame(r4sdk::wire::FrameKind::Request, 1, m->GetBuffer());
+}
 
-  // Pins the calling thread (and what it starts later: threads, fxsim) to
-  // the cores given; false when that failed.
-  static bool Pin(const std::vector<int>& cpus) {
-    if (cpus.empty()) return false;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int cpu : cpus) CPU_SET(cpu, &set);
-    return ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set) == 0;
-  }
-  static std::string Text(const std::vector<int>& cpus) {
-    std::string out;
-    for (int cpu : cpus) out += (out.empty() ? "" : ",") + std::to_string(cpu);
-    return out.empty() ? std::string("none") : out;
-  }
-};
-
-// The stranger, guessing 80001234's password in both shapes at full speed
-// until stopped, his threads on his own cores.
+// The stranger at full speed until stopped, his threads on his own cores:
+// guessing 80001234's password in both shapes, and asking what needs no
+// proof, from many connections and addresses.
 class Stranger {
  public:
-  Stranger(std::uint16_t port, std::vector<int> cores) : port_(port), cores_(std::move(cores)) {
+  Stranger(std::uint16_t port, std::uint16_t pushPort, std::vector<int> cores)
+      : port_(port), cores_(std::move(cores)) {
     for (int i = 0; i < kH1Links; ++i) threads_.emplace_back([this, i] { ProvedLink(i); });
     for (int i = 0; i < kH2Threads; ++i) threads_.emplace_back([this, i] { FreshConnections(i); });
+    fxtest::StrangerCrowd snapshots;
+    snapshots.act = fxtest::StrangerAct::Flood;
+    snapshots.firstAddress = "127.0.3.1";
+    snapshots.request = SnapshotFrame;
+    crowds_.push_back(std::make_unique<fxtest::LoopbackStranger>(snapshots, port, cores_, 1));
+    snapshots.firstAddress = "127.0.3.2";
+    snapshots.name = [](int i) { return "80009999_H_EVIL_" + std::to_string(i); };
+    crowds_.push_back(std::make_unique<fxtest::LoopbackStranger>(snapshots, pushPort, cores_, 1));
+    for (const bool reads : {true, false}) {
+      fxtest::StrangerCrowd flood;
+      flood.act = fxtest::StrangerAct::Flood;
+      flood.links = kFloodLinks;
+      flood.addresses = kFloodAddresses;
+      flood.reads = reads;
+      flood.firstAddress = reads ? "127.0.4.1" : "127.0.5.1";
+      flood.request = FundQueryFrame;
+      crowds_.push_back(std::make_unique<fxtest::LoopbackStranger>(flood, port, cores_, 1));
+    }
+    fxtest::StrangerCrowd thin;
+    thin.act = fxtest::StrangerAct::Hello;
+    thin.links = kThinAddresses;
+    thin.addresses = kThinAddresses;
+    crowds_.push_back(std::make_unique<fxtest::LoopbackStranger>(thin, port, cores_, 1));
   }
   ~Stranger() { Stop(); }
   void Stop() {
     stop_ = true;
     for (auto& t : threads_)
       if (t.joinable()) t.join();
+    for (auto& c : crowds_) c->Stop();
   }
+  long Snapshots() const { return crowds_[0]->answers + crowds_[1]->answers; }
+  long FloodRequests() const { return crowds_[2]->requests + crowds_[3]->requests; }
+  long ThinConnections() const { return crowds_[4]->connections; }
+  long ThinClosed() const { return crowds_[4]->closedByServer; }
   std::atomic<long> h1Guesses{0}, h1Answered{0}, h1Reproved{0};
   std::atomic<long> h2Connections{0}, h2AtOnce{0}, h2Refused{0};
 
@@ -496,16 +552,15 @@ class Stranger {
       if (std::string_view(text) != kVictimPassword) return text;
     }
   }
-  // H1: guesses sent as fast as the link takes them, up to kH1Pipeline
-  // unanswered; a link fxsim ended is opened and proved again at once.
+  // H1: guesses sent as fast as the link takes them, the answers that came
+  // read without waiting for any; a link fxsim ended is opened and proved
+  // again at once.
   void ProvedLink(int i) {
     Cores::Pin(cores_);
     Link link;
     const std::string name = std::string(kStrangerAccount) + "_T_EVIL_" + std::to_string(i);
-    int unanswered = 0;
     while (!stop_) {
       if (!link.IsOpen()) {
-        unanswered = 0;
         if (!link.Open("127.0.0.98", port_, name, 2s) ||
             LogIn(link, kStrangerAccount, kStrangerPassword).empty()) {
           link.Close();
@@ -513,15 +568,13 @@ class Stranger {
         }
         ++h1Reproved;
       }
-      for (; unanswered < kH1Pipeline && !stop_; ++unanswered) {
+      for (int k = 0; k < 16 && !stop_; ++k) {
         if (link.Send(fxdesk::FN_VERIFY_CLIENT, Body(TBuilderId::VerifyClient, {{"account_content", kVictim},
                                                                                 {"password", Guess()}})) == 0)
           break;
         ++h1Guesses;
       }
-      const int answers = link.TakeAnswers(Clock::now() + 50ms);
-      h1Answered += answers;
-      unanswered = std::max(0, unanswered - answers);
+      h1Answered += link.TakeAnswers(Clock::now());
     }
   }
   // H2: a fresh connection per guess, closed right after the guess is sent;
@@ -549,13 +602,48 @@ class Stranger {
   std::atomic<bool> stop_{false};
   std::atomic<long> next_{0};
   std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<fxtest::LoopbackStranger>> crowds_;
 };
+
+// Fresh log-ins every kLogInEvery from `start` until `end`: the victim's
+// from his machine and the other trader's from a machine that never came
+// before, each timed from its connection's start to its registration's
+// answer.
+void FreshLogIns(std::uint16_t port, Clock::time_point start, Clock::time_point end, RunFigures& f) {
+  int machine = 1;
+  for (Clock::time_point due = start; due < end; due += kLogInEvery) {
+    std::this_thread::sleep_until(due);
+    for (const bool own : {true, false}) {
+      const auto begun = Clock::now();
+      Link link;
+      std::string token;
+      const std::string from = own ? "127.0.0.1" : "127.0.9." + std::to_string(machine++);
+      const std::string name =
+          own ? std::string(kVictim) + "_T_AABBCCDDEEFF_2" : std::string("80002001_T_112233445566_3");
+      if (link.Open(from, port, name, kGiveUpAfter))
+        token = own ? LogIn(link, kVictim, kVictimPassword) : LogIn(link, "80002001", "111111");
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+      const bool in = !token.empty() && ms <= static_cast<double>(kGetIn.count());
+      (own ? f.ownTried : f.otherTried) += 1;
+      (own ? f.ownIn : f.otherIn) += in ? 1 : 0;
+      double& worst = own ? f.ownWorst : f.otherWorst;
+      worst = std::max(worst, ms);
+    }
+  }
+}
 
 RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration duration, const Cores& cores) {
   RunFigures f;
   f.stranger = withStranger;
   Sim sim(scenario);
   if (sim.port == 0) return f;
+  // The victim's machine proves his account before anything else.
+  {
+    Link link;
+    if (!link.Open("127.0.0.1", sim.port, std::string(kVictim) + "_T_AABBCCDDEEFF_1", 5s) ||
+        LogIn(link, kVictim, kVictimPassword).empty())
+      return f;
+  }
   std::vector<SessionResult> results(kSessions);
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
@@ -568,12 +656,14 @@ RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration d
   std::unique_ptr<Stranger> stranger;
   const auto strangerStart = Clock::now();
   if (withStranger) {
-    stranger = std::make_unique<Stranger>(sim.port, cores.stranger);
+    stranger = std::make_unique<Stranger>(sim.port, sim.pushPort, cores.stranger);
     std::this_thread::sleep_for(500ms);  // the stranger at full speed first
   }
   start = Clock::now() + 10ms;
   go = true;
+  std::thread logIns([&] { FreshLogIns(sim.port, start, start + duration, f); });
   for (auto& t : sessions) t.join();
+  logIns.join();
   if (stranger) {
     stranger->Stop();
     f.strangerSeconds = std::chrono::duration<double>(Clock::now() - strangerStart).count();
@@ -583,6 +673,10 @@ RunFigures Run(const std::string& scenario, bool withStranger, Clock::duration d
     f.h2Connections = stranger->h2Connections;
     f.h2AtOnce = stranger->h2AtOnce;
     f.h2Refused = stranger->h2Refused;
+    f.snapshots = stranger->Snapshots();
+    f.floodRequests = stranger->FloodRequests();
+    f.thinConnections = stranger->ThinConnections();
+    f.thinClosed = stranger->ThinClosed();
   }
   std::vector<double> answered;
   for (const SessionResult& r : results) {
@@ -614,18 +708,22 @@ double PerSecond(long count, double seconds) {
 void Print(int round, const RunFigures& f) {
   std::printf(
       "  round %d %-15s sessions %2d/%d  requests %6zu answered %6zu  late (> 1 s) %4zu never %4zu  orders "
-      "%6zu "
-      "late or never %4zu  p50 %7.2f p99 %8.2f max %8.2f ms",
+      "%6zu late or never %4zu  p50 %7.2f p99 %8.2f max %8.2f ms\n"
+      "      fresh log-ins within 2 s: the victim's from his machine %d/%d (worst %.0f ms), another "
+      "trader's from a new machine %d/%d (worst %.0f ms)",
       round, f.stranger ? "with stranger:" : "quiet:", f.loggedIn, kSessions, f.sent, f.answered, f.late,
-      f.unanswered, f.ordersSent, f.ordersLate, f.p50, f.p99, f.most);
+      f.unanswered, f.ordersSent, f.ordersLate, f.p50, f.p99, f.most, f.ownIn, f.ownTried, f.ownWorst,
+      f.otherIn, f.otherTried, f.otherWorst);
   if (f.stranger)
     std::printf(
         "\n      stranger (%.1f s): H1 %ld guesses sent (%.0f/s), %ld answered, proved %ld times; H2 %ld "
         "connections each with a guess (%.0f/s): %ld after the session start, %ld with it at once; %ld not "
-        "started or refused",
+        "started or refused; %ld snapshots of %d rows answered; %ld flooded requests (%.0f/s); %ld "
+        "connections from %d addresses (%ld closed by fxsim)",
         f.strangerSeconds, f.h1Guesses, PerSecond(f.h1Guesses, f.strangerSeconds), f.h1Answered, f.h1Reproved,
         f.h2Connections + f.h2AtOnce, PerSecond(f.h2Connections + f.h2AtOnce, f.strangerSeconds),
-        f.h2Connections, f.h2AtOnce, f.h2Refused);
+        f.h2Connections, f.h2AtOnce, f.h2Refused, f.snapshots, kSnapshotRows, f.floodRequests,
+        PerSecond(f.floodRequests, f.strangerSeconds), f.thinConnections, kThinAddresses, f.thinClosed);
   std::printf("\n");
   std::fflush(stdout);
 }
@@ -645,28 +743,30 @@ int main() {
   const std::string scenario = std::string(folder) + "/guard.ini";
   std::ofstream(scenario) << ScenarioText();
 
-  // fxsim and the sessions on their cores (fxsim inherits them when it is
-  // started), the stranger's threads on his.
+  // fxsim, the sessions and the log-ins on their cores (fxsim inherits them
+  // when it is started), the stranger's threads on his.
   const Cores cores = Cores::Split();
   Cores::Pin(cores.traders);
   std::printf(
       "%d trading sessions, a request every %lld ms each for %lld s per run (60 %% orders, 35 %% cancels, 5 "
-      "%% "
-      "fund queries), quiet and with a stranger guessing beside them at full speed (H1: %d proved links of "
-      "another account sending 200s, up to %d unanswered; H2: %d threads, a fresh connection per guess from "
-      "%d "
-      "addresses, closed right after sending, half of them sending the session start and the guess at once), "
-      "%d interleaved rounds\n",
-      kSessions, static_cast<long long>(kPace.count()), static_cast<long long>(duration.count()), kH1Links,
-      kH1Pipeline, kH2Threads, kH2Addresses, rounds);
-  std::printf(
-      "  cores: fxsim and the sessions on %s, the stranger's threads on %s%s\n",
-      Cores::Text(cores.traders).c_str(), Cores::Text(cores.stranger).c_str(),
-      cores.Apart() ? "" : " (too few cores for the stranger to have his own: the goal is not judged)");
+      "%% fund queries) and fresh log-ins every %lld ms, quiet and with a stranger at full speed beside them "
+      "(H1: %d proved links of another account sending 200s without waiting; H2: %d threads, a fresh "
+      "connection per guess from %d addresses, closed right after sending, half of them sending the session "
+      "start and the guess at once; %d-row quote snapshots on a trade and a push link; fund queries flooded "
+      "on %d links that read and %d that never read, from %d addresses each; a silent session from each of "
+      "%d addresses, re-opened as closed), %d interleaved rounds\n",
+      kSessions, static_cast<long long>(kPace.count()), static_cast<long long>(duration.count()),
+      static_cast<long long>(kLogInEvery.count()), kH1Links, kH2Threads, kH2Addresses, kSnapshotRows,
+      kFloodLinks, kFloodLinks, kFloodAddresses, kThinAddresses, rounds);
+  std::printf("  cores: fxsim, the sessions and the log-ins on %s, the stranger's threads on %s%s\n",
+              Cores::Text(cores.traders).c_str(), Cores::Text(cores.stranger).c_str(),
+              cores.Apart() ? "" : " (too few cores for the stranger to have his own: no goal is judged)");
   fxbench::PrintLoadAverage();
+  fxbench::RoundPairs p50{"sessions' p50 with the stranger", "ms", {}, {}};
   fxbench::RoundPairs p99{"sessions' p99 with the stranger", "ms", {}, {}};
-  std::vector<bool> roundOnTime;
+  int onTime = 0;
   std::size_t lateOrNever = 0;
+  int logInsLate = 0;
   for (int r = 0; r < rounds; ++r) {
     RunFigures quiet, loud;
     if (r % 2 == 0) {
@@ -678,30 +778,36 @@ int main() {
     }
     Print(r + 1, quiet);
     Print(r + 1, loud);
-    p99.Add(loud.Failed() ? std::numeric_limits<double>::infinity() : loud.p99,
-            quiet.Failed() ? 0.0 : quiet.p99);
-    const bool onTime = !loud.Failed() && loud.late + loud.unanswered == 0;
-    roundOnTime.push_back(onTime);
+    const double failedCost = std::numeric_limits<double>::infinity();
+    p50.Add(loud.Failed() ? failedCost : loud.p50, quiet.Failed() ? 0.0 : quiet.p50);
+    p99.Add(loud.Failed() ? failedCost : loud.p99, quiet.Failed() ? 0.0 : quiet.p99);
+    onTime += !loud.Failed() && loud.late + loud.unanswered == 0 && loud.LogInsOnTime() ? 1 : 0;
     lateOrNever += loud.late + loud.unanswered + static_cast<std::size_t>(kSessions - loud.loggedIn);
+    logInsLate += (loud.ownTried - loud.ownIn) + (loud.otherTried - loud.otherIn);
   }
   fs::remove_all(folder);
 
-  fxbench::PrintRoundLines(p99, "quiet run");
-  const std::vector<double> ratios = p99.Ratios(fxbench::Goal::AtMost);
-  const double median = fxbench::MedianOf(ratios);
-  int met = 0;
-  for (std::size_t i = 0; i < ratios.size(); ++i) met += ratios[i] <= kP99Goal && roundOnTime[i] ? 1 : 0;
-  const bool allOnTime = std::all_of(roundOnTime.begin(), roundOnTime.end(), [](bool b) { return b; });
-  const bool goal = !ratios.empty() && median <= kP99Goal && allOnTime;
-  std::printf("    median ratio %.3f; requests answered late (> 1 s) or never beside the stranger: %zu\n",
-              median, lateOrNever);
-  const std::string verdict = cores.Apart()
-                                  ? fxbench::Verdict(goal)
-                                  : std::string("not judged (the stranger has no cores of his own)");
+  // Every request within 1 s and every fresh log-in within 2 s beside the
+  // stranger, in every run: judged at any load where he has his own cores.
+  const fxbench::Outcome inTime =
+      cores.Apart() ? fxbench::OutcomeOf(onTime == rounds) : fxbench::Outcome::NotJudged;
   std::printf(
-      "goal: every request answered within 1 s and the sessions' p99 <= %.1f x the quiet run's: %s (%d/%zu "
-      "rounds)\n",
-      kP99Goal, verdict.c_str(), met, ratios.size());
+      "  beside the stranger: requests answered late (> 1 s) or never %zu, fresh log-ins not in within 2 s "
+      "%d\n",
+      lateOrNever, logInsLate);
+  std::printf(
+      "goal: every request within 1 s and every fresh log-in within 2 s in every run: %s (%d/%d rounds)\n",
+      cores.Apart() ? fxbench::Verdict(inTime).c_str() : "not judged (the stranger has no cores of his own)",
+      onTime, rounds);
+  // The sessions' latency beside the quiet run's: a figure of the machine as
+  // much as of fxsim, judged quiet.
+  fxbench::Outcome p50Outcome =
+      fxbench::PrintRoundsQuiet(p50, fxbench::Goal::AtMost, kLatencyGoal, "quiet run");
+  fxbench::Outcome p99Outcome =
+      fxbench::PrintRoundsQuiet(p99, fxbench::Goal::AtMost, kLatencyGoal, "quiet run");
+  if (!cores.Apart()) p50Outcome = p99Outcome = fxbench::Outcome::NotJudged;
+  const fxbench::Outcome all = fxbench::AllOf({inTime, p50Outcome, p99Outcome});
+  std::printf("goals together: %s\n", fxbench::Verdict(all).c_str());
   fxbench::PrintLoadAverage();
-  return goal || !cores.Apart() ? 0 : 1;
+  return all == fxbench::Outcome::NotMet ? 1 : 0;
 }

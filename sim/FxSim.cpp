@@ -68,6 +68,7 @@ struct FxSim::Impl {
   std::map<std::pair<Edition, std::int32_t>, std::shared_ptr<const Handler>> handlers;
   std::shared_ptr<const std::function<void(const SimRequest&)>> observer;
   std::shared_ptr<const RequestGate> gate;
+  std::shared_ptr<const BodyGate> bodyGate;
   std::shared_ptr<const PushGate> pushGate;
   std::shared_ptr<const LinkProof> linkProof;
 
@@ -266,15 +267,30 @@ struct FxSim::Impl {
     r.body =
         std::string(m->GetItem(subscription ? r4sdk::TAG_SUBSCRIBE_KEYS : r4sdk::TAG_BODY)->GetRawData());
 
+    // A body not worth decoding (one a link that proved nothing may not
+    // send) is refused as it came, before any work is done on it.
+    SimAnswer answer;
+    std::shared_ptr<const BodyGate> bodyCheck;
+    {
+      std::lock_guard lock(handlerMutex);
+      bodyCheck = bodyGate;
+    }
+    const bool bodyAdmitted = !bodyCheck || (*bodyCheck)(r.session, r.functionNo, r.body, answer);
+
     // A message of packet type 1 is the client's answer (to the heart-beat):
     // recorded, never answered.
     if (r.packetType != r4sdk::PACKET_REQUEST) {
-      if (!r.body.empty()) r.decoded = fxdesk::DecodeRequestBody(r.body);
-      Record(r);
+      if (!r.body.empty() && bodyAdmitted) r.decoded = fxdesk::DecodeRequestBody(r.body);
+      Record(r, !bodyAdmitted);
+      return;
+    }
+    if (!bodyAdmitted) {
+      Record(r, true);
+      if (options.onAnswered) options.onAnswered(r, answer);
+      Answer(link, s, packetId, r.functionNo, answer);
       return;
     }
 
-    SimAnswer answer;
     const bool vipSession = r.session.edition == Edition::Vip;
     const bool catalogued = vipSession ? !vip::RequestLayoutsOf(r.functionNo).empty()
                                        : !fxdesk::RequestLayoutsOf(r.functionNo).empty();
@@ -337,11 +353,13 @@ struct FxSim::Impl {
     Answer(link, s, packetId, r.functionNo, answer);
   }
 
-  void Record(const SimRequest& r) {
+  // Keeps the request; one refused before its body was looked at keeps no
+  // more of it than a long-running simulator would.
+  void Record(const SimRequest& r, bool refusedUnread = false) {
     std::lock_guard lock(mu);
     requests.push_back(r);
     const std::size_t limit = options.requestLogLimit;
-    if (limit > 0 && requests.back().body.size() > kLoggedBodyLimit) {
+    if ((limit > 0 || refusedUnread) && requests.back().body.size() > kLoggedBodyLimit) {
       requests.back().body.resize(kLoggedBodyLimit);
       requests.back().body.shrink_to_fit();
       requests.back().decoded = {};
@@ -531,11 +549,16 @@ int FxSim::Start() {
     if (d.options.partialFrameBudget > 0) o.partialFrameBudget = d.options.partialFrameBudget;
     if (d.options.partialFrameSilenceMs > 0) o.partialFrameSilenceMs = d.options.partialFrameSilenceMs;
     o.room = room;
+    o.maxStarting = static_cast<std::size_t>(std::max(1, sc.startingLinks));
     // With proofs, a link is served apart from the connections that proved
     // nothing once it has proved itself, and closed when it has not in time.
     if (proofs) {
       o.standing = [&d, link](const r4sdk::ServerSession& s) { return d.Standing(link, s); };
       o.unprovedLimitMs = std::max(0, sc.unprovedLinkMs);
+      o.unprovedRequestsAtOnce = static_cast<std::size_t>(std::max(1, sc.unprovedRequestsAtOnce));
+      o.unprovedRequestsPerSecond = std::max(0, sc.unprovedRequestsPerSecond);
+      o.unprovedAddressRequestsPerSecond = std::max(0, sc.unprovedAddressRequestsPerSecond);
+      o.unprovedSendQueueBytes = static_cast<std::size_t>(std::max(1, sc.unprovedSendQueueKiB)) << 10;
     }
     return o;
   };
@@ -653,6 +676,11 @@ void FxSim::SetRequestObserver(std::function<void(const SimRequest&)> observer) 
 void FxSim::SetRequestGate(RequestGate gate) {
   std::lock_guard lock(impl_->handlerMutex);
   impl_->gate = gate ? std::make_shared<const RequestGate>(std::move(gate)) : nullptr;
+}
+
+void FxSim::SetBodyGate(BodyGate gate) {
+  std::lock_guard lock(impl_->handlerMutex);
+  impl_->bodyGate = gate ? std::make_shared<const BodyGate>(std::move(gate)) : nullptr;
 }
 
 void FxSim::SetPushGate(PushGate gate) {

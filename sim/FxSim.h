@@ -105,8 +105,9 @@ struct FxSimOptions {
   bool catalogueAnswers = true;        // register the answers of sim/answers/ at construction
   // Requests kept for Requests()/WaitForRequest(): 0 keeps all (tests); a
   // long-running program keeps only the latest this many, and of each body
-  // no more than kLoggedBodyLimit bytes (a peer's large requests cost no
-  // memory once answered).
+  // no more than kLoggedBodyLimit bytes, without its decoded rows when cut (a
+  // peer's large requests cost no memory once answered: a thousand requests
+  // hold a few MB at most).
   std::size_t requestLogLimit = 0;
   // Called on the session's thread with each request and its answer just
   // before the answer goes out (also when none goes out); empty: none.
@@ -116,7 +117,7 @@ struct FxSimOptions {
   std::string provedFile;
 };
 
-inline constexpr std::size_t kLoggedBodyLimit = 64 * 1024;
+inline constexpr std::size_t kLoggedBodyLimit = 2 * 1024;
 
 struct SimSessionInfo {
   std::uint64_t id = 0;  // unique over both links
@@ -243,6 +244,14 @@ class FxSim {
   // Empty: every request goes on.
   using RequestGate = std::function<bool(const SimRequest&, SimAnswer&)>;
   void SetRequestGate(RequestGate gate);
+  // Decides, before a request's body is decoded or checked, whether its
+  // body is worth that work: who sent it, its function number and the body
+  // as it came. A gate that returns false has written its refusal into the
+  // answer, and the request is kept with no more of its body than a long-running
+  // simulator keeps (kLoggedBodyLimit). Empty: every body is decoded.
+  using BodyGate =
+      std::function<bool(const SimSessionInfo&, std::int32_t functionNo, std::string_view body, SimAnswer&)>;
+  void SetBodyGate(BodyGate gate);
   // Decides, for each push session that subscribed the key, whether a
   // PushIssue reaches it (a subscription stays, whatever the gate says at the
   // time). Called on the pushing thread without the simulator's locks.

@@ -219,9 +219,15 @@ std::string Scenario::Validate() {
   if (pushLinksPerTradeLink < 1) out << "PushLinksPerTradeLink must be at least 1\n";
   if (newLinksAtOnce < 1) out << "NewLinksAtOnce must be at least 1\n";
   if (newLinksPerSecond < 0) out << "NewLinksPerSecond must not be negative\n";
+  if (startingLinks < 1) out << "StartingLinks must be at least 1\n";
+  if (unprovedRequestsAtOnce < 1) out << "UnprovedRequestsAtOnce must be at least 1\n";
+  if (unprovedRequestsPerSecond < 0 || unprovedAddressRequestsPerSecond < 0)
+    out << "UnprovedRequestsPerSecond and UnprovedAddressRequestsPerSecond must not be negative\n";
+  if (unprovedSendQueueKiB < 1) out << "UnprovedSendQueueKiB must be at least 1\n";
   if (requestRowsAtMost < 1) out << "RequestRowsAtMost must be at least 1\n";
   if (unprovedRowsPerSecond < 0 || unprovedRowsPerAddress < 0 || unprovedRowsInAll < 0)
     out << "UnprovedRowsPerSecond, UnprovedRowsPerAddress and UnprovedRowsInAll must not be negative\n";
+  if (unprovedRequestKiB < 1) out << "UnprovedRequestKiB must be at least 1\n";
   return out.str();
 }
 
@@ -283,10 +289,18 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   s.pushLinksPerTradeLink = ini.readInteger("Scenario", "PushLinksPerTradeLink", s.pushLinksPerTradeLink);
   s.newLinksAtOnce = ini.readInteger("Scenario", "NewLinksAtOnce", s.newLinksAtOnce);
   s.newLinksPerSecond = ini.readInteger("Scenario", "NewLinksPerSecond", s.newLinksPerSecond);
+  s.startingLinks = ini.readInteger("Scenario", "StartingLinks", s.startingLinks);
+  s.unprovedRequestsAtOnce = ini.readInteger("Scenario", "UnprovedRequestsAtOnce", s.unprovedRequestsAtOnce);
+  s.unprovedRequestsPerSecond =
+      ini.readInteger("Scenario", "UnprovedRequestsPerSecond", s.unprovedRequestsPerSecond);
+  s.unprovedAddressRequestsPerSecond =
+      ini.readInteger("Scenario", "UnprovedAddressRequestsPerSecond", s.unprovedAddressRequestsPerSecond);
+  s.unprovedSendQueueKiB = ini.readInteger("Scenario", "UnprovedSendQueueKiB", s.unprovedSendQueueKiB);
   s.requestRowsAtMost = ini.readInteger("Scenario", "RequestRowsAtMost", s.requestRowsAtMost);
   s.unprovedRowsPerSecond = ini.readInteger("Scenario", "UnprovedRowsPerSecond", s.unprovedRowsPerSecond);
   s.unprovedRowsPerAddress = ini.readInteger("Scenario", "UnprovedRowsPerAddress", s.unprovedRowsPerAddress);
   s.unprovedRowsInAll = ini.readInteger("Scenario", "UnprovedRowsInAll", s.unprovedRowsInAll);
+  s.unprovedRequestKiB = ini.readInteger("Scenario", "UnprovedRequestKiB", s.unprovedRequestKiB);
   s.pagesNewestFirst = ini.readInteger("Scenario", "PagesNewestFirst", 0) == 1;
   s.tradingDate = ini.readString("Scenario", "TradingDate", s.tradingDate);
   const std::string subsystems = ini.readString("Scenario", "Subsystems");

@@ -31,6 +31,16 @@
 //                                    default 20>
 //                    NewLinksPerSecond=<new connections of one address served per second once
 //                                       those are spent, default 20; 0 = any number>
+//                    StartingLinks=<connections of each port in their session start at once,
+//                                   default 64>
+//                    UnprovedRequestsAtOnce=<requests a link that proved nothing has answered as
+//                                            they come (its log-in's), default 4>
+//                    UnprovedRequestsPerSecond=<its further requests read per second, default 2;
+//                                               0 = no bound per link>
+//                    UnprovedAddressRequestsPerSecond=<the same over an address's links of each
+//                                                      port, default 8; 0 = no bound per address>
+//                    UnprovedSendQueueKiB=<KiB of answers that wait for a link that proved
+//                                          nothing to read them, default 64>
 //                    RequestRowsAtMost=<rows one quote snapshot or subscription may ask, and
 //                                       quote keys one push link may hold, default 500>
 //                    UnprovedRowsPerSecond=<snapshot rows answered per second to one link whose
@@ -38,6 +48,9 @@
 //                    UnprovedRowsPerAddress=<the same for all such links of one address,
 //                                            default 400>
 //                    UnprovedRowsInAll=<the same for all such links together, default 2000>
+//                    UnprovedRequestKiB=<KiB of one request's body that a link whose client
+//                                        program proved nothing may send; a longer one is
+//                                        refused before it is decoded, default 4>
 //                    PagesNewestFirst=<1: paged queries answer from the newest row back>
 //   [Account <fund account>]
 //                    Password=  FundPassword=  ClientName=  Branch=<number>
@@ -182,6 +195,15 @@ struct Scenario {
   int pushLinksPerTradeLink = 2;
   int newLinksAtOnce = 20;
   int newLinksPerSecond = 20;
+  // What a link that proved nothing may cost: connections of a port in
+  // their session start at once; its requests answered as they come (its
+  // log-in's), then per second per link and per address; the answers that
+  // may wait for it to read them.
+  int startingLinks = 64;
+  int unprovedRequestsAtOnce = 4;
+  int unprovedRequestsPerSecond = 2;
+  int unprovedAddressRequestsPerSecond = 8;
+  int unprovedSendQueueKiB = 64;
   // The rows one quote snapshot (620200, 620201) or quote subscription may
   // ask, and the quote keys a push link may hold per issue type; and the
   // snapshot rows answered per second to links whose client program has
@@ -191,6 +213,11 @@ struct Scenario {
   int unprovedRowsPerSecond = 200;
   int unprovedRowsPerAddress = 400;
   int unprovedRowsInAll = 2000;
+  // The longest request body a link whose client program proved nothing may
+  // send: a log-in, a subscription of a market's codes and a snapshot of the
+  // rows it may have answered fit; a longer body is refused before any work
+  // is done on it.
+  int unprovedRequestKiB = 4;
   // The order in which the paged queries (orders, fills, positions) page:
   // from the oldest row on (the default) or from the newest back.
   bool pagesNewestFirst = false;

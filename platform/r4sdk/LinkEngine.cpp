@@ -162,28 +162,66 @@ void LinkEngine::resume() {
   finish();
 }
 
+bool LinkEngine::quietNow() {
+  if (!options_.quietWhileSending) return false;
+  std::lock_guard lock(ioMutex_);
+  return outPos_ < out_.size();
+}
+
+void LinkEngine::loosen(std::size_t sendQueueBytes) {
+  options_.readPerTurn = 0;
+  options_.framesPerTurn = 0;
+  options_.quietWhileSending = false;
+  options_.mayHandOn = nullptr;
+  heldUntil_ = {};
+  std::lock_guard lock(ioMutex_);
+  options_.sendQueueBytes = sendQueueBytes;
+}
+
 bool LinkEngine::dispatch() {
   std::shared_ptr<LinkSink> sink;
-  wire::Frame frame;
+  std::size_t handed = 0;
   for (;;) {
-    const auto res = reader_.next(frame);
-    if (res == wire::FrameReader::Result::NeedMore) {
-      reader_.compact();
-      chargeReceiveBuffer();  // gives back what the frames handed out held
-      return true;
-    }
-    if (res == wire::FrameReader::Result::Error) {
-      code_ = kErrBadFrame;
-      detail_ = reader_.error();
-      return false;
-    }
     if (stop_.load(std::memory_order_acquire)) return true;
+    // The held frame's bytes stay in the reader, which is not fed meanwhile.
+    wire::Frame frame;
+    if (held_) {
+      frame = *held_;
+      held_.reset();
+    } else {
+      const auto res = reader_.next(frame);
+      if (res == wire::FrameReader::Result::NeedMore) {
+        reader_.compact();
+        chargeReceiveBuffer();  // gives back what the frames handed out held
+        return true;
+      }
+      if (res == wire::FrameReader::Result::Error) {
+        code_ = kErrBadFrame;
+        detail_ = reader_.error();
+        return false;
+      }
+    }
     if (frame.kind == wire::FrameKind::Ping) {
       send(wire::FrameKind::Pong, frame.id, nullptr, 0);
-    } else if (frame.kind != wire::FrameKind::Pong) {
-      if (!sink) sink = sink_.lock();
-      if (sink) sink->onLinkFrame(*this, frame);
+      continue;
     }
+    if (frame.kind == wire::FrameKind::Pong) continue;
+    if ((options_.framesPerTurn > 0 && handed >= options_.framesPerTurn) || quietNow()) {
+      held_ = frame;
+      heldUntil_ = {};
+      return true;
+    }
+    if (options_.mayHandOn) {
+      Clock::time_point retry = Clock::now();
+      if (!options_.mayHandOn(retry, retry)) {
+        held_ = frame;
+        heldUntil_ = retry;
+        return true;
+      }
+    }
+    ++handed;
+    if (!sink) sink = sink_.lock();
+    if (sink) sink->onLinkFrame(*this, frame);
   }
 }
 
@@ -212,7 +250,7 @@ bool LinkEngine::await(short& events, int& timeoutMs) {
     }
   }
   // The peer is not silent while the link leaves its bytes unread.
-  if (waitingForBudget_) lastRecv_ = now;
+  if (waitingForBudget_ || held_) lastRecv_ = now;
   if (options_.silenceLimitMs > 0) {
     const auto due = lastRecv_ + std::chrono::milliseconds(options_.silenceLimitMs);
     if (due <= now) {
@@ -233,10 +271,20 @@ bool LinkEngine::await(short& events, int& timeoutMs) {
     }
     consider(due);
   }
-  if (moreToRead_) timeout = 0;
+  if (held_) {
+    // A frame held for the next turn is handed on at once; one the gate
+    // holds when the gate says.
+    if (heldUntil_ == Clock::time_point{}) {
+      timeout = 0;
+    } else if (!quietNow()) {
+      consider(heldUntil_);
+    }
+  } else if (moreToRead_) {
+    timeout = 0;
+  }
   if (waitingForBudget_ && (timeout < 0 || timeout > kBudgetRetryMs)) timeout = kBudgetRetryMs;
 
-  events = waitingForBudget_ ? 0 : POLLIN;
+  bool reading = !waitingForBudget_ && !held_;
   {
     std::lock_guard lock(ioMutex_);
     if (!writeError_.empty()) {
@@ -244,7 +292,10 @@ bool LinkEngine::await(short& events, int& timeoutMs) {
       detail_ = writeError_;
       return false;
     }
-    if ((outPos_ < out_.size() && !writeWantsRead_) || readWantsWrite_) events |= POLLOUT;
+    const bool sending = outPos_ < out_.size();
+    if (sending && options_.quietWhileSending) reading = false;
+    events = reading ? POLLIN : 0;
+    if ((sending && !writeWantsRead_) || readWantsWrite_) events |= POLLOUT;
   }
   timeoutMs = timeout;
   return true;
@@ -263,11 +314,20 @@ bool LinkEngine::step(short revents, bool woken) {
     return false;
   }
 
+  if ((held_ || quietNow()) && (revents & (POLLHUP | POLLERR))) {
+    code_ = kErrConnectionLost;
+    detail_ = "the peer went away while its frames waited";
+    return false;
+  }
+
   bool gotBytes = false;
   {
     std::lock_guard lock(ioMutex_);
-    if (waitingForBudget_ || moreToRead_ || (revents & (POLLIN | POLLHUP | POLLERR)) ||
-        (readWantsWrite_ && (revents & POLLOUT))) {
+    const bool quiet = held_ || (options_.quietWhileSending && outPos_ < out_.size());
+    const std::size_t batch = options_.readPerTurn > 0 ? options_.readPerTurn : kReadBatch;
+    const std::size_t chunk = std::min(kReadChunk, batch);
+    if (!quiet && (waitingForBudget_ || moreToRead_ || (revents & (POLLIN | POLLHUP | POLLERR)) ||
+                   (readWantsWrite_ && (revents & POLLOUT)))) {
       waitingForBudget_ = false;
       moreToRead_ = false;
       readWantsWrite_ = false;
@@ -287,18 +347,18 @@ bool LinkEngine::step(short revents, bool woken) {
       };
       for (;;) {
         if (!charge()) break;
-        char* p = reader_.prepare(kReadChunk);
+        char* p = reader_.prepare(chunk);
         if (!charge()) break;
-        IoResult rr = transport_->read(p, kReadChunk);
+        IoResult rr = transport_->read(p, chunk);
         if (rr.status == Io::Ok) {
           reader_.commit(rr.n);
           total += rr.n;
           gotBytes = true;
-          if (total >= kReadBatch) {
+          if (total >= batch) {
             moreToRead_ = true;
             break;
           }
-          if (rr.n < kReadChunk && !transport_->hasBuffered()) break;
+          if (rr.n < chunk && !transport_->hasBuffered()) break;
         } else if (rr.status == Io::WouldBlock) {
           readWantsWrite_ = rr.wantWrite;
           break;

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/r4sdk/Frame.h"
@@ -62,6 +64,19 @@ struct LinkOptions {
   // A link whose incomplete frame holds budget is dead after this long
   // without a byte; 0 = only the silence limit.
   int partialFrameSilenceMs = 0;
+  // A turn of the link's driver (a step and the await after it) reads at
+  // most readPerTurn bytes (0: a large batch) and hands on at most
+  // framesPerTurn frames (0: all that arrived); a frame that must wait is
+  // held, and nothing more is read while one is, so that the peer's further
+  // frames wait in the socket (its sends slow down), not in memory.
+  std::size_t readPerTurn = 0;
+  std::size_t framesPerTurn = 0;
+  // Nothing is read or handed on while sent frames wait for the peer's socket.
+  bool quietWhileSending = false;
+  // Asked before each frame other than a ping or pong is handed on: false
+  // holds the frame until `retry` (when it is asked again).
+  std::function<bool(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point& retry)>
+      mayHandOn;
 };
 
 class LinkEngine {
@@ -88,6 +103,11 @@ class LinkEngine {
   bool step(short revents, bool woken);
   void finish();
   void resume();
+  // Lifts the per-turn bounds and the gate and sets the bound of the send
+  // queue anew: called by the link's driver, before another one takes over.
+  void loosen(std::size_t sendQueueBytes);
+  // Whether the link holds a frame it has not handed on yet.
+  bool holding() const { return held_.has_value(); }
   int fd() const { return transport_->fd(); }
   int wakeFd() const { return wakeFd_; }
   // Thread-safe. 0, kErrNotConnected, kErrQueueFull, kErrBadArgument (frame above
@@ -113,6 +133,8 @@ class LinkEngine {
   // Hands every complete frame to the sink; false on a malformed frame.
   bool dispatch();
   void wake();
+  // Whether sent frames wait for the peer's socket while the link must be quiet.
+  bool quietNow();
 
   std::unique_ptr<Transport> transport_;
   wire::FrameReader reader_;
@@ -139,8 +161,10 @@ class LinkEngine {
   bool readWantsWrite_ = false;
   bool moreToRead_ = false;
   bool waitingForBudget_ = false;
-  std::size_t baseCapacity_ = 0;  // receive buffer size that costs no budget
-  std::size_t charged_ = 0;       // taken from the receive budget
+  std::size_t baseCapacity_ = 0;     // receive buffer size that costs no budget
+  std::size_t charged_ = 0;          // taken from the receive budget
+  std::optional<wire::Frame> held_;  // read, not handed on yet (bounded turn or gate)
+  Clock::time_point heldUntil_{};    // when the gate is asked again; epoch: at the next turn
 };
 
 }  // namespace r4sdk::net

@@ -112,9 +112,20 @@ constexpr int kMaxHeartbeatSeconds = 3600;
 constexpr int kFirstBackoffMs = 10;
 constexpr int kLastBackoffMs = 500;
 // Connections the event loop accepts in a row before it serves the others.
-constexpr int kAcceptsInARow = 64;
+constexpr int kAcceptsInARow = 16;
 // Events the event loop takes in one wait.
 constexpr int kEventsAtOnce = 256;
+// Bytes a turn of the loop reads from a session that proved nothing.
+constexpr std::size_t kUnprovedReadPerTurn = 16 * 1024;
+// A first request this soon after the session start is a log-in that came
+// right after it.
+constexpr auto kLogInRightAfterStart = std::chrono::seconds(1);
+// A session younger than this that has asked nothing yet may be about to log
+// in (a client sends its log-in right after its session start): room is made
+// with the connections still in their start before it. A connection waiting
+// for its address's turn looks this often whether a session of its address
+// that idles since its start can give it its place.
+constexpr auto kIdleAfterStart = std::chrono::milliseconds(50);
 
 // Silence limit of a session: three heart-beats of the client, never more
 // than the server's own limit (which also holds when the client sends none).
@@ -181,7 +192,10 @@ std::string AddressGroup(const std::string& address) {
 
 // The places of the servers that share it: every connection of theirs is an
 // entry, in the order they came; the entries of one network address form its
-// group, which also keeps the address's turns for new connections.
+// group, which also keeps the address's turns for new connections. What an
+// entry did (heard, its session start, its requests, beyond its budget) is
+// noted as it happens, so that room is made by behaviour: each choice is one
+// pass over the entries, whatever the number of addresses.
 class ServerRoom {
  public:
   // A server with connections in the room.
@@ -201,21 +215,23 @@ class ServerRoom {
       limits_.newConnectionBurst = 1;
   }
 
-  std::uint64_t enter(std::weak_ptr<Member> member, std::uint64_t conn, const std::string& group) {
+  std::uint64_t enter(std::weak_ptr<Member> member, std::uint64_t conn, const std::string& group,
+                      Clock::time_point now) {
     std::lock_guard lock(mutex_);
     const std::uint64_t token = next_++;
-    Entry& e = entries_[token];
-    e.member = std::move(member);
-    e.conn = conn;
-    e.group = group;
     auto [g, fresh] = groups_.try_emplace(group);
     if (fresh) {
       g->second.turns = static_cast<double>(limits_.newConnectionBurst);
-      g->second.counted = Clock::now();
+      g->second.counted = now;
     }
     ++g->second.count;
     ++count_;
-    if (++entered_ % 1024 == 0) pruneGroups(Clock::now());
+    Entry& e = entries_[token];
+    e.member = std::move(member);
+    e.conn = conn;
+    e.group = &*g;
+    e.since = now;
+    if (++entered_ % 1024 == 0) pruneGroups(now);
     return token;
   }
 
@@ -227,69 +243,105 @@ class ServerRoom {
     entries_.erase(it);
   }
 
+  // The connection was heard from (it sent bytes).
+  void noteHeard(std::uint64_t token, Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(token); it != entries_.end() && !it->second.heard) {
+      it->second.heard = true;
+      it->second.since = now;
+    }
+  }
+
   // The connection became a session: from now on it counts as proved when
   // its server says so; `apart` when it runs on a thread of its own (for
   // having proved itself, or for a server that does not ask).
-  void becameSession(std::uint64_t token, bool apart) {
+  void becameSession(std::uint64_t token, bool apart, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     if (auto it = entries_.find(token); it != entries_.end()) {
-      it->second.session = true;
-      it->second.apart = apart;
-      if (apart) it->second.seen = SessionStanding::Proved;
+      Entry& e = it->second;
+      if (!e.session) e.since = now;
+      e.session = true;
+      e.heard = true;
+      e.apart = apart;
+      if (apart) noteLocked(e, SessionStanding::Proved, now);
     }
   }
-  // What the session's server last learnt of it: which address holds the
-  // most links that proved nothing is told by these, without asking anew.
+  // What the session's server last learnt of it.
   void noteStanding(std::uint64_t token, SessionStanding standing) {
     std::lock_guard lock(mutex_);
-    if (auto it = entries_.find(token); it != entries_.end()) it->second.seen = standing;
+    if (auto it = entries_.find(token); it != entries_.end()) noteLocked(it->second, standing, Clock::now());
+  }
+  // The session asked something (a request handed on); `overBudget` when it
+  // asked beyond what a session that proved nothing may ask.
+  void noteRequest(std::uint64_t token, Clock::time_point now, bool overBudget) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(token); it != entries_.end()) {
+      Entry& e = it->second;
+      if (overBudget) {
+        e.overBudget = true;
+      } else {
+        ++e.requests;
+        e.since = now;
+      }
+    }
   }
 
   // Makes room for the connection under the limits by closing others that
   // have not proved themselves; false when there are none (then the
   // connection itself has to go).
   bool makeRoom(std::uint64_t token) {
+    // Before a connection that may be a client on its way in goes to make
+    // room in its address, the address's sessions that proved themselves
+    // once are asked again, each once: a link that held its place may have
+    // become surplus since (a push link behind newer ones of its program).
+    std::set<std::uint64_t> askedAgain;
     for (const bool ofAddress : {true, false}) {
       for (;;) {
-        std::vector<Candidate> candidates;
+        Candidate c;
         {
           std::lock_guard lock(mutex_);
           auto me = entries_.find(token);
           if (me == entries_.end() || me->second.leaving) return false;
+          const Group* group = me->second.group;
           if (ofAddress) {
             if (limits_.maxConnectionsPerAddress == 0 ||
-                groups_[me->second.group].count <= limits_.maxConnectionsPerAddress)
+                group->second.count <= limits_.maxConnectionsPerAddress)
               break;
-            candidates = candidatesLocked({me->second.group}, token);
-          } else {
-            if (count_ <= limits_.maxConnections) break;
-            // The address that holds the most links that proved nothing
-            // first (a stranger spread over many addresses never makes a
-            // trader's machine with its proved links the one to pay), then
-            // the one that holds the most links.
-            std::map<std::string, std::pair<std::size_t, std::size_t>> held;  // unproved, all
-            for (const auto& [t, e] : entries_) {
-              if (e.leaving || t == token) continue;
-              auto& h = held[e.group];
-              ++h.second;
-              if (e.seen != SessionStanding::Proved) ++h.first;
-            }
-            std::vector<std::pair<std::pair<std::size_t, std::size_t>, const std::string*>> order;
-            for (const auto& [name, h] : held)
-              if (h.first > 0) order.emplace_back(h, &name);
-            std::stable_sort(order.begin(), order.end(),
-                             [](const auto& x, const auto& y) { return x.first > y.first; });
-            std::vector<std::string> names;
-            for (const auto& [h, name] : order) names.push_back(*name);
-            candidates = candidatesLocked(names, token);
+          } else if (count_ <= limits_.maxConnections) {
+            break;
+          }
+          Order lowest;
+          c = lowestLocked(ofAddress ? group : nullptr, token, Clock::now(), &lowest);
+          if (ofAddress && (c.token == 0 || MayBeLoggingIn(lowest))) {
+            const Candidate again = provedOnceLocked(group, token, askedAgain);
+            if (again.token != 0) c = again;
           }
         }
-        if (!closeOneOf(candidates, ofAddress ? "closed to make room for a newer connection of its address"
-                                              : "closed to make room for a newer connection"))
-          return false;
+        if (c.token == 0) return false;
+        closeIfNotProved(c, ofAddress ? "closed to make room for a newer connection of its address"
+                                      : "closed to make room for a newer connection");
       }
     }
     return true;
+  }
+
+  // Of the tokens given, the one whose connection has done least to stay
+  // (0 when none may go); the same order as for room.
+  std::uint64_t lowestOf(const std::vector<std::uint64_t>& tokens) {
+    std::lock_guard lock(mutex_);
+    const Clock::time_point now = Clock::now();
+    std::uint64_t best = 0;
+    Order bestOrder{};
+    for (std::uint64_t t : tokens) {
+      auto it = entries_.find(t);
+      if (it == entries_.end() || it->second.leaving) continue;
+      const Order o = orderOf(it->second, t, now);
+      if (o.rank >= 0 && (best == 0 || o < bestOrder)) {
+        best = t;
+        bestOrder = o;
+      }
+    }
+    return best;
   }
 
   // Whether work may start on a new connection of the group now; if not,
@@ -297,49 +349,226 @@ class ServerRoom {
   bool takeTurn(const std::string& group, Clock::time_point now, Clock::time_point& next) {
     if (limits_.newConnectionsPerSecond <= 0) return true;
     std::lock_guard lock(mutex_);
-    Group& g = groups_[group];
-    refill(g, now);
-    if (g.turns >= 1) {
-      g.turns -= 1;
+    Group& g = *groups_.try_emplace(group).first;
+    refill(g.second, now);
+    if (g.second.turns >= 1) {
+      g.second.turns -= 1;
       return true;
     }
-    const double wait = (1 - g.turns) / limits_.newConnectionsPerSecond;
+    const double wait = (1 - g.second.turns) / limits_.newConnectionsPerSecond;
     next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
     return false;
+  }
+  // A connection that went on to its log-in right after its session start
+  // cost no more than a log-in: its turn goes back to its address, so that
+  // the address's turns are spent by the connections that idle, not by the
+  // ones that log in.
+  void giveBackTurn(const std::string& group, Clock::time_point now) {
+    if (limits_.newConnectionsPerSecond <= 0) return;
+    std::lock_guard lock(mutex_);
+    auto g = groups_.find(group);
+    if (g == groups_.end()) return;
+    refill(g->second, now);
+    g->second.turns = std::min(static_cast<double>(limits_.newConnectionBurst), g->second.turns + 1);
+  }
+  // When an address's turns are spent, a connection of it that waits for
+  // its turn may have the place of one of the address's sessions that has
+  // asked nothing since its session start: the longest idle goes, a young
+  // one only when the address holds more idlers than its burst; false when
+  // there is none. A connection thus never waits behind idlers of its own
+  // address, however fast they come, and is served while it is there:
+  // connections that wait cannot be told apart, sessions can (a client that
+  // logs in asks at once, and is the newest of them meanwhile).
+  bool takeTurnFromIdler(const std::string& group, Clock::time_point now) {
+    Candidate c;
+    {
+      std::lock_guard lock(mutex_);
+      auto g = groups_.find(group);
+      if (g == groups_.end()) return false;
+      Order best{};
+      std::size_t idlers = 0;
+      for (const auto& [token, e] : entries_) {
+        if (e.group != &*g || e.leaving || e.apart || !e.session || e.requests > 0 ||
+            e.seen == SessionStanding::Proved)
+          continue;
+        ++idlers;
+        const Order o{0, e.since, token};
+        if (c.token == 0 || o < best) {
+          best = o;
+          c = {token, e.member, e.conn, e.session};
+        }
+      }
+      // A session that just started may be about to log in: it goes only
+      // among a crowd of idlers, of which it is not the longest idle.
+      if (c.token != 0 && now - best.since < kIdleAfterStart && idlers <= limits_.newConnectionBurst)
+        return false;
+    }
+    return c.token != 0 && closeIfNotProved(c, "closed: it idled since its session start");
   }
 
   bool paced() const { return limits_.newConnectionsPerSecond > 0; }
 
  private:
-  struct Entry {
-    std::weak_ptr<Member> member;
-    std::uint64_t conn = 0;
-    std::string group;
-    bool session = false;
-    bool apart = false;    // runs on a thread of its own: proved when it got there, most likely still
-    bool leaving = false;  // closed to make room, not counted any more
-    SessionStanding seen = SessionStanding::Unproved;  // as its server last learnt
-  };
-  struct Group {
+  struct GroupState {
     std::size_t count = 0;  // entries not leaving
     double turns = 0;       // new connections it may start now
     Clock::time_point counted;
+    Clock::time_point proved{};  // when a link of it was last seen proved
+  };
+  using Group = std::pair<const std::string, GroupState>;
+  struct Entry {
+    std::weak_ptr<Member> member;
+    std::uint64_t conn = 0;
+    Group* group = nullptr;  // its address's (the room's map keeps it while entries hold it)
+    bool session = false;
+    bool apart = false;    // runs on a thread of its own: proved when it got there, most likely still
+    bool leaving = false;  // closed to make room, not counted any more
+    bool heard = false;    // sent bytes
+    bool overBudget = false;
+    std::size_t requests = 0;  // handed on within its budget
+    Clock::time_point since;   // of its last deed: entered, heard, session start, request
+    SessionStanding seen = SessionStanding::Unproved;  // as its server last learnt
   };
   struct Candidate {
-    std::uint64_t token;
+    std::uint64_t token = 0;
     std::weak_ptr<Member> member;
-    std::uint64_t conn;
-    bool session;
-    std::string group;
+    std::uint64_t conn = 0;
+    bool session = false;
   };
+  // Which goes first: the lower rank, then the longer without a deed, then
+  // the older.
+  struct Order {
+    int rank = -1;
+    Clock::time_point since;
+    std::uint64_t token = 0;
+    bool operator<(const Order& o) const {
+      if (rank != o.rank) return rank < o.rank;
+      if (since != o.since) return since < o.since;
+      return token < o.token;
+    }
+  };
+  // The ranks of what a connection did (orderOf), before an address that
+  // holds a proved link adds them again.
+  static constexpr int kRanks = 7;
+  // A connection heard this recently and still in its start is on its way
+  // to its session.
+  static constexpr auto kOnItsWay = std::chrono::seconds(1);
+  // A request this recent is a log-in under way.
+  static constexpr auto kLogInUnderWay = std::chrono::seconds(3);
+  // An address whose link proved itself this recently still counts as its
+  // owner's machine.
+  static constexpr auto kProvedMemory = std::chrono::minutes(15);
+
+  void noteLocked(Entry& e, SessionStanding standing, Clock::time_point now) {
+    e.seen = standing;
+    if (standing == SessionStanding::Proved && e.group) e.group->second.proved = now;
+  }
+
+  // What the connection did, as a rank: a surplus session, then one that
+  // never sent a byte, then one idle since its session start (or since its
+  // last request long ago), then one still in its start, then one that has
+  // just started and may be about to log in, then one that asked beyond its
+  // budget, then one whose log-in is under way; the same ranks above all of
+  // these for an address that holds or held a proved link. -1: it proved
+  // itself, never closed to make room. Of those still in their start, the
+  // ones heard within kOnItsWay go after the others and the newest of them
+  // first: one that came earlier is nearer its session, and a crowd
+  // re-opening connections as fast as they close closes its own newest
+  // ones, not a client's that came between them.
+  Order orderOf(const Entry& e, std::uint64_t token, Clock::time_point now) const {
+    Order o{-1, e.since, token};
+    if (e.seen == SessionStanding::Proved) return o;
+    if (e.seen == SessionStanding::Surplus) {
+      o.rank = 0;
+    } else if (!e.heard) {
+      o.rank = 1;
+    } else if (!e.session) {
+      o.rank = 3;
+      if (now - e.since < kOnItsWay) {
+        o.since = Clock::time_point(Clock::time_point::max() - e.since);
+        o.token = ~token;
+      }
+    } else if (e.overBudget) {
+      o.rank = 5;
+    } else if (e.requests == 0 && now - e.since < kIdleAfterStart) {
+      o.rank = 4;
+    } else if (e.requests == 0 || now - e.since > kLogInUnderWay) {
+      o.rank = 2;
+    } else {
+      o.rank = 6;
+    }
+    const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
+    if (proved != Clock::time_point{} && now - proved < kProvedMemory) o.rank += kRanks;
+    return o;
+  }
+
+  // The entry, of the group or of all, that goes first; none when every
+  // one proved itself.
+  Candidate lowestLocked(const Group* group, std::uint64_t except, Clock::time_point now,
+                         Order* order = nullptr) {
+    Candidate c;
+    Order best{};
+    for (const auto& [token, e] : entries_) {
+      if (e.leaving || token == except || (group && e.group != group)) continue;
+      const Order o = orderOf(e, token, now);
+      if (o.rank < 0) continue;
+      if (c.token == 0 || o < best) {
+        best = o;
+        c = {token, e.member, e.conn, e.session};
+      }
+    }
+    if (order) *order = best;
+    return c;
+  }
+
+  // Whether a connection of that rank may be a client on its way in: in its
+  // start, just started, or in the middle of its log-in.
+  static bool MayBeLoggingIn(const Order& o) {
+    const int deed = o.rank % kRanks;
+    return deed == 3 || deed == 4 || deed == 6;
+  }
+
+  // The oldest session of the group noted as proved that was not asked
+  // again yet (none when every one was), marked as asked.
+  Candidate provedOnceLocked(const Group* group, std::uint64_t except, std::set<std::uint64_t>& asked) {
+    for (const auto& [token, e] : entries_) {
+      if (e.leaving || token == except || e.group != group || !e.session ||
+          e.seen != SessionStanding::Proved || !asked.insert(token).second)
+        continue;
+      return {token, e.member, e.conn, e.session};
+    }
+    return {};
+  }
+
+  // Closes the candidate unless its server says now that it proved itself
+  // (then noted, so that the next choice passes it by); whether it closed
+  // it. Asked without the room's lock: a server's answer may take its own.
+  bool closeIfNotProved(const Candidate& c, const std::string& why) {
+    auto member = c.member.lock();
+    const SessionStanding s = member && c.session ? member->standing(c.conn) : SessionStanding::Unproved;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = entries_.find(c.token);
+      if (it == entries_.end() || it->second.leaving) return false;
+      if (member && s == SessionStanding::Proved) {
+        noteLocked(it->second, s, Clock::now());
+        return false;
+      }
+      // A server that has gone leaves its entries as it goes.
+      it->second.seen = s;
+      it->second.leaving = true;
+      uncount(it->second);
+    }
+    if (member) member->evict(c.conn, why);
+    return true;
+  }
 
   void uncount(const Entry& e) {
     --count_;
-    auto g = groups_.find(e.group);
-    if (g != groups_.end() && g->second.count > 0) --g->second.count;
+    if (e.group && e.group->second.count > 0) --e.group->second.count;
   }
 
-  void refill(Group& g, Clock::time_point now) {
+  void refill(GroupState& g, Clock::time_point now) {
     const double seconds = std::chrono::duration<double>(now - g.counted).count();
     g.counted = now;
     if (seconds > 0)
@@ -347,73 +576,24 @@ class ServerRoom {
                          g.turns + seconds * limits_.newConnectionsPerSecond);
   }
 
-  // Groups without connections whose turns are whole again are forgotten.
+  // Groups without connections whose turns are whole again, and that hold
+  // no recent proof, are forgotten.
   void pruneGroups(Clock::time_point now) {
     for (auto it = groups_.begin(); it != groups_.end();) {
-      if (it->second.count == 0) refill(it->second, now);
-      if (it->second.count == 0 && it->second.turns >= static_cast<double>(limits_.newConnectionBurst))
+      GroupState& g = it->second;
+      if (g.count == 0) refill(g, now);
+      const bool provedLately = g.proved != Clock::time_point{} && now - g.proved < kProvedMemory;
+      if (g.count == 0 && g.turns >= static_cast<double>(limits_.newConnectionBurst) && !provedLately)
         it = groups_.erase(it);
       else
         ++it;
     }
   }
 
-  // The connections of the groups, group by group in the order given, each
-  // group's oldest first, those that do not run apart before those that do
-  // (a session on a thread of its own proved itself when it got there).
-  std::vector<Candidate> candidatesLocked(const std::vector<std::string>& groups, std::uint64_t except) {
-    std::vector<Candidate> out;
-    for (const std::string& group : groups) {
-      for (const bool apart : {false, true})
-        for (const auto& [token, e] : entries_)
-          if (!e.leaving && token != except && e.group == group && e.apart == apart)
-            out.push_back({token, e.member, e.conn, e.session, group});
-    }
-    return out;
-  }
-
-  // Closes one candidate that has not proved itself: group by group, the
-  // oldest surplus session of the group, else its oldest connection not
-  // proved; false when there is none. Asked without the room's lock: a
-  // server's answer may take its own.
-  bool closeOneOf(const std::vector<Candidate>& candidates, const std::string& why) {
-    for (std::size_t from = 0; from < candidates.size();) {
-      std::size_t to = from;
-      while (to < candidates.size() && candidates[to].group == candidates[from].group) ++to;
-      const Candidate* surplus = nullptr;
-      const Candidate* unproved = nullptr;
-      for (std::size_t i = from; i < to && !surplus; ++i) {
-        const Candidate& c = candidates[i];
-        auto member = c.member.lock();
-        if (!member) continue;
-        const SessionStanding s = c.session ? member->standing(c.conn) : SessionStanding::Unproved;
-        if (c.session) noteStanding(c.token, s);
-        if (s == SessionStanding::Surplus) surplus = &c;
-        if (s == SessionStanding::Unproved && !unproved) unproved = &c;
-      }
-      for (const Candidate* c : {surplus, unproved}) {
-        if (!c) continue;
-        auto member = c->member.lock();
-        if (!member) continue;
-        {
-          std::lock_guard lock(mutex_);
-          auto it = entries_.find(c->token);
-          if (it == entries_.end() || it->second.leaving) continue;
-          it->second.leaving = true;
-          uncount(it->second);
-        }
-        member->evict(c->conn, why);
-        return true;
-      }
-      from = to;
-    }
-    return false;
-  }
-
   std::mutex mutex_;
   ServerRoomLimits limits_;
   std::map<std::uint64_t, Entry> entries_;  // by token: the order they came
-  std::map<std::string, Group> groups_;
+  std::map<std::string, GroupState> groups_;
   std::size_t count_ = 0;
   std::uint64_t next_ = 1;
   std::uint64_t entered_ = 0;
@@ -464,10 +644,22 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     std::shared_ptr<net::LinkEngine> engine;
     std::uint64_t token = 0;
     std::uint32_t interest = 0;
+    std::string group;
+    Clock::time_point opened;
+    std::size_t asked = 0;  // requests handed on
+    double turns = 0;       // requests beyond the first ones it may have handed on now
+    Clock::time_point counted;
+    bool overBudget = false;
+  };
+  // Requests an address's sessions that proved nothing may have handed on now.
+  struct RequestTurns {
+    double turns = 0;
+    Clock::time_point counted;
   };
   std::map<std::uint64_t, Conn> conns;  // by connection id: the order they came
-  std::map<std::string, std::size_t> connsPerGroup;
   std::map<std::uint64_t, LoopSession> loopSessions;
+  std::map<std::string, RequestTurns> addressRequests;
+  std::uint64_t requestsAsked = 0;
   // When each thing's next step is due: the key of what is due (its kind
   // and connection), and per key where it is in the timetable.
   std::multimap<Clock::time_point, std::uint64_t> timetable;
@@ -659,12 +851,14 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     // A client that spoke at once is heard from the start.
     char b;
     c.heard = ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-    ++connsPerGroup[c.group];
-    c.deadline = Clock::now() + std::chrono::milliseconds(options.startupTimeoutMs);
-    c.token = room->enter(weak_from_this(), id, c.group);
+    const auto now = Clock::now();
+    c.deadline = now + std::chrono::milliseconds(options.startupTimeoutMs);
+    c.token = room->enter(weak_from_this(), id, c.group, now);
+    if (c.heard) room->noteHeard(c.token, now);
     c.interest = EPOLLIN | EPOLLRDHUP;
     watch(fd, key(kConn, id), c.interest);
     schedule(key(kConn, id), c.deadline);
+    hearGroup(c.group, id, now);
     if (!room->makeRoom(c.token)) {
       closeConn(id, Status::fail(kErrRejected, "too many connections"));
       return;
@@ -672,46 +866,45 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     if (conns.size() > options.maxStarting) expireOne(id);
   }
 
-  // Makes room among the connections logging in: closes the oldest of them
-  // that has sent nothing yet, else the oldest, of the address that has the
-  // most of them.
-  void expireOne(std::uint64_t newest) {
-    const std::string& own = conns.at(newest).group;
-    const std::string* most = nullptr;
-    std::size_t count = 0;
-    for (const auto& [group, n] : connsPerGroup) {
-      const std::size_t others = group == own ? n - 1 : n;
-      if (others > count) {
-        count = others;
-        most = &group;
+  // Notes which connections of the address have spoken by now, though the
+  // loop has not seen their bytes yet (they connected in the same moment as
+  // the newest): one that spoke is not taken for one that never sends.
+  void hearGroup(const std::string& group, std::uint64_t newest, Clock::time_point now) {
+    for (auto& [id, c] : conns) {
+      if (id == newest || c.heard || c.group != group) continue;
+      char b;
+      if (::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+        c.heard = true;
+        room->noteHeard(c.token, now);
       }
     }
-    if (!most) return;
-    // Heard: seen to speak, or bytes waiting unread since it was.
-    auto heard = [](Conn& c) {
-      char b;
-      if (!c.heard) c.heard = ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-      return c.heard;
-    };
-    std::uint64_t victim = 0;
-    for (auto& [id, c] : conns)
-      if (id != newest && c.group == *most && !heard(c)) {
-        victim = id;
-        break;
-      }
-    if (victim == 0)
-      for (const auto& [id, c] : conns)
-        if (id != newest && c.group == *most) {
-          victim = id;
-          break;
-        }
-    if (victim != 0)
-      closeConn(victim, Status::fail(kErrRejected, "expired to let a newer connection log in"));
   }
 
-  void forgetGroup(const std::string& group) {
-    auto it = connsPerGroup.find(group);
-    if (it != connsPerGroup.end() && --it->second == 0) connsPerGroup.erase(it);
+  // Makes room among the connections logging in: closes the one that has
+  // done least to stay, as the room ranks them (one never heard from before
+  // one in its session start, the longest silent first; an address that
+  // holds a proved link last), whatever its address.
+  void expireOne(std::uint64_t newest) {
+    std::vector<std::uint64_t> tokens;
+    tokens.reserve(conns.size());
+    const auto now = Clock::now();
+    for (auto& [id, c] : conns) {
+      if (id == newest) continue;
+      // Heard: seen to speak, or bytes waiting unread since it was.
+      char b;
+      if (!c.heard && ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+        c.heard = true;
+        room->noteHeard(c.token, now);
+      }
+      tokens.push_back(c.token);
+    }
+    const std::uint64_t victim = room->lowestOf(tokens);
+    if (victim == 0) return;
+    for (const auto& [id, c] : conns)
+      if (c.token == victim) {
+        closeConn(id, Status::fail(kErrRejected, "expired to let a newer connection log in"));
+        return;
+      }
   }
 
   // Closes a connection and reports why (a copy: the reason may live in
@@ -727,7 +920,6 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     unwatch(c.fd);
     unschedule(key(kConn, id));
     room->leave(c.token);
-    forgetGroup(c.group);
     conns.erase(it);  // closes its socket (before the number can come again)
     return true;
   }
@@ -738,7 +930,10 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     auto it = conns.find(id);
     if (it == conns.end()) return;
     Conn& c = it->second;
-    if (events & EPOLLIN) c.heard = true;
+    if ((events & EPOLLIN) && !c.heard) {
+      c.heard = true;
+      room->noteHeard(c.token, Clock::now());
+    }
     const bool gone = (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0;
     if (!c.turn) {
       // A client that left before its turn costs nothing more (and is no
@@ -749,13 +944,14 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       }
       if (c.waiting || !(events & EPOLLIN)) return;
       Clock::time_point next;
-      if (!room->takeTurn(c.group, Clock::now(), next)) {
+      const auto now = Clock::now();
+      if (!room->takeTurn(c.group, now, next) && !room->takeTurnFromIdler(c.group, now)) {
         // It waits, before any work is done for it, watched only for its end.
         c.waiting = true;
         rewatch(c.fd, key(kConn, id), EPOLLRDHUP, c.interest);
         auto& queue = waiting[c.group];
         queue.push_back(id);
-        if (queue.size() == 1) turns.emplace(next, c.group);
+        if (queue.size() == 1) turns.emplace(std::min(next, now + kIdleAfterStart), c.group);
         return;
       }
       beginWork(c);
@@ -824,8 +1020,8 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
           continue;
         }
         Clock::time_point next;
-        if (!room->takeTurn(group, now, next)) {
-          turns.emplace(next, group);
+        if (!room->takeTurn(group, now, next) && !room->takeTurnFromIdler(group, now)) {
+          turns.emplace(std::min(next, now + kIdleAfterStart), group);
           break;
         }
         q->second.pop_front();
@@ -860,7 +1056,17 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     const std::uint64_t token = c.token;
     unwatch(c.fd);
     unschedule(key(kConn, id));
-    forgetGroup(c.group);
+    const std::string group = c.group;
+    if (options.standing) {
+      // Bounded until it proves itself (loosened when it moves apart).
+      linkOptions.sendQueueBytes = std::min(options.sendQueueBytes, options.unprovedSendQueueBytes);
+      linkOptions.readPerTurn = kUnprovedReadPerTurn;
+      linkOptions.framesPerTurn = 1;
+      linkOptions.quietWhileSending = true;
+      linkOptions.mayHandOn = [this, id](Clock::time_point now, Clock::time_point& retry) {
+        return mayHandOn(id, now, retry);
+      };
+    }
     auto engine = std::make_shared<net::LinkEngine>(std::move(c.transport), std::move(reader), linkOptions,
                                                     std::weak_ptr<net::LinkSink>(session));
     conns.erase(it);
@@ -874,7 +1080,8 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       std::lock_guard lock(mutex);
       sessions.emplace(id, session);
     }
-    room->becameSession(token, false);
+    const auto now = Clock::now();
+    room->becameSession(token, false, now);
     if (handlers.onOpened) handlers.onOpened(session);
     if (!options.standing) {
       moveApart(id, session, engine, token, false);
@@ -884,6 +1091,9 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     ls.session = session;
     ls.engine = engine;
     ls.token = token;
+    ls.group = group;
+    ls.opened = now;
+    ls.counted = now;
     ls.interest = EPOLLIN | EPOLLRDHUP;
     watch(engine->fd(), key(kSessionSocket, id), ls.interest);
     watch(engine->wakeFd(), key(kSessionWake, id), EPOLLIN);
@@ -922,6 +1132,63 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       schedule(key(kSessionSocket, id), Clock::now() + std::chrono::milliseconds(timeout));
     else
       unschedule(key(kSessionSocket, id));
+  }
+
+  // Whether a session that proved nothing may have its next request handed
+  // on now (its log-in's first ones always), else when to ask again; the
+  // room hears of each, and of a session that asked beyond its budget.
+  bool mayHandOn(std::uint64_t id, Clock::time_point now, Clock::time_point& retry) {
+    auto it = loopSessions.find(id);
+    if (it == loopSessions.end()) return true;
+    LoopSession& ls = it->second;
+    const double perLink = options.unprovedRequestsPerSecond;
+    const double perAddress = options.unprovedAddressRequestsPerSecond;
+    if (ls.asked >= options.unprovedRequestsAtOnce && (perLink > 0 || perAddress > 0)) {
+      auto refill = [now](double& turns, Clock::time_point& counted, double rate, double most) {
+        const double seconds = std::chrono::duration<double>(now - counted).count();
+        counted = now;
+        if (seconds > 0) turns = std::min(most, turns + seconds * rate);
+      };
+      const double addressMost = std::max(1.0, perAddress);
+      auto [a, fresh] = addressRequests.try_emplace(ls.group);
+      if (fresh) {
+        a->second.turns = addressMost;
+        a->second.counted = now;
+      }
+      if (++requestsAsked % 1024 == 0) pruneAddressRequests(now);
+      if (perLink > 0) refill(ls.turns, ls.counted, perLink, 1.0);
+      if (perAddress > 0) refill(a->second.turns, a->second.counted, perAddress, addressMost);
+      const double linkWait = perLink > 0 && ls.turns < 1 ? (1 - ls.turns) / perLink : 0;
+      const double addressWait =
+          perAddress > 0 && a->second.turns < 1 ? (1 - a->second.turns) / perAddress : 0;
+      if (linkWait > 0 || addressWait > 0) {
+        retry = now + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(std::max(linkWait, addressWait)));
+        if (!ls.overBudget) {
+          ls.overBudget = true;
+          room->noteRequest(ls.token, now, true);
+        }
+        return false;
+      }
+      if (perLink > 0) ls.turns -= 1;
+      if (perAddress > 0) a->second.turns -= 1;
+    }
+    if (++ls.asked == 1 && now - ls.opened <= kLogInRightAfterStart) room->giveBackTurn(ls.group, now);
+    room->noteRequest(ls.token, now, false);
+    return true;
+  }
+
+  // Addresses whose request turns are whole again are forgotten.
+  void pruneAddressRequests(Clock::time_point now) {
+    const double rate = options.unprovedAddressRequestsPerSecond;
+    const double most = std::max(1.0, rate);
+    for (auto it = addressRequests.begin(); it != addressRequests.end();) {
+      const double seconds = std::chrono::duration<double>(now - it->second.counted).count();
+      if (rate <= 0 || it->second.turns + seconds * rate >= most)
+        it = addressRequests.erase(it);
+      else
+        ++it;
+    }
   }
 
   void forgetLoopSession(std::uint64_t id) {
@@ -963,7 +1230,8 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   // loop served it so far.
   void moveApart(std::uint64_t id, const std::shared_ptr<Session>& session,
                  const std::shared_ptr<net::LinkEngine>& engine, std::uint64_t token, bool started) {
-    room->becameSession(token, true);
+    room->becameSession(token, true, Clock::now());
+    if (started) engine->loosen(options.sendQueueBytes);
     std::string why;
     Worker* worker = nullptr;
     try {
@@ -1113,31 +1381,53 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       }
       const int n = ::epoll_wait(epollFd, events, kEventsAtOnce, timeout);
       if (n < 0 && errno != EINTR) break;
-      if (stopping.load()) break;
+      // Session starts and sessions that have not asked anything yet (a
+      // log-in) first; then new connections, which may take the places of
+      // those that did less, once these had their turn; then the sessions
+      // that asked before, one turn each. The stop is looked at between any
+      // two.
+      int pass[kEventsAtOnce] = {};
       for (int i = 0; i < n; ++i) {
-        const std::uint64_t k = events[i].data.u64;
-        const std::uint32_t e = events[i].events;
-        const std::uint64_t id = idOf(k);
-        switch (kindOf(k)) {
-          case kListen:
-            acceptSome();
-            break;
-          case kWake:
-            onWake();
-            break;
-          case kConn:
-            guarded(id, [&] { onConn(id, e); });
-            break;
+        switch (kindOf(events[i].data.u64)) {
           case kSessionSocket:
-            guarded(id, [&] { drive(id, pollEvents(e), false, true); });
-            break;
           case kSessionWake:
-            guarded(id, [&] { drive(id, 0, true, true); });
+            pass[i] = askedBefore(idOf(events[i].data.u64)) ? 2 : 0;
             break;
+          case kListen:
+            pass[i] = 1;
+            break;
+          default:
+            pass[i] = 0;
         }
       }
+      for (const int round : {0, 1, 2}) {
+        for (int i = 0; i < n && !stopping.load(); ++i) {
+          if (pass[i] != round) continue;
+          const std::uint64_t k = events[i].data.u64;
+          const std::uint32_t e = events[i].events;
+          const std::uint64_t id = idOf(k);
+          switch (kindOf(k)) {
+            case kListen:
+              acceptSome();
+              break;
+            case kWake:
+              onWake();
+              break;
+            case kConn:
+              guarded(id, [&] { onConn(id, e); });
+              break;
+            case kSessionSocket:
+              guarded(id, [&] { drive(id, sessionEvents(e), false, true); });
+              break;
+            case kSessionWake:
+              guarded(id, [&] { drive(id, 0, true, true); });
+              break;
+          }
+        }
+      }
+      if (stopping.load()) break;
       const auto after = Clock::now();
-      while (!timetable.empty() && timetable.begin()->first <= after) {
+      while (!timetable.empty() && timetable.begin()->first <= after && !stopping.load()) {
         const std::uint64_t k = timetable.begin()->second;
         unschedule(k);
         const std::uint64_t id = idOf(k);
@@ -1161,6 +1451,20 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       reapWorkers();
     }
     shutdownLoop();
+  }
+
+  bool askedBefore(std::uint64_t id) const {
+    auto it = loopSessions.find(id);
+    return it != loopSessions.end() && it->second.asked > 0;
+  }
+
+  // A session socket's events as the engine takes them: a peer that shut
+  // its side is gone (the engine drops what it left unread when it must
+  // not read more of it now).
+  static short sessionEvents(std::uint32_t e) {
+    short r = pollEvents(e);
+    if (e & EPOLLRDHUP) r |= POLLHUP;
+    return r;
   }
 
   void onWake() {

@@ -130,6 +130,20 @@ struct ServerOptions {
   // once and counts as proved.
   std::function<SessionStanding(const ServerSession&)> standing;
   int unprovedLimitMs = 0;
+  // What a session that has not proved itself may cost while the event loop
+  // serves it (with `standing` only): each turn of the loop hands on one of
+  // its requests at most, and reads nothing more while one waits or while
+  // its answers wait for its socket (its further requests wait in the
+  // socket); its first unprovedRequestsAtOnce requests (its log-in's) are
+  // handed on as they come, the others at most unprovedRequestsPerSecond
+  // per session and unprovedAddressRequestsPerSecond per address over its
+  // sessions of this server (0: no bound of that kind); its answers and
+  // pushes may hold unprovedSendQueueBytes waiting for its socket (one
+  // frame always may), sendQueueBytes once it proved itself.
+  std::size_t unprovedRequestsAtOnce = 4;
+  double unprovedRequestsPerSecond = 2;
+  double unprovedAddressRequestsPerSecond = 8;
+  std::size_t unprovedSendQueueBytes = 64u << 10;
   // Places shared with other servers; null: the server's own, as the limits
   // above set them (which a shared room's replace).
   std::shared_ptr<ServerRoom> room;

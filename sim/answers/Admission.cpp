@@ -197,6 +197,7 @@ class UnprovedRows {
 
 // The figures of the request gate.
 struct Figures {
+  std::size_t unprovedBodyBytes = 1;
   std::size_t rowsAtMost = 1;
   std::size_t perAccount = 1;
   std::size_t perTradeLink = 1;
@@ -230,6 +231,15 @@ bool AdmitRows(FxSim& sim, const SimRequest& r, SimAnswer& a, const Figures& fig
   if (!unproved.Take(r.session.id, r4sdk::AddressGroup(r.session.source), r.RowCount()))
     return Refuse(a, format, kRefused, "行情快照请求过于频繁，请稍后再试");
   return true;
+}
+
+// A link whose client program proved nothing gets a log-in's worth of work:
+// a body longer than any it may have answered is refused before it is
+// decoded or checked, whatever it asks.
+bool AdmitBody(const FxSim& sim, const SimSessionInfo& session, std::string_view body, SimAnswer& a,
+               const Figures& figures) {
+  if (body.size() <= figures.unprovedBodyBytes || ProgramProved(sim, session, figures)) return true;
+  return Refuse(a, BizFormatOf(body), kRefused, "请求过长，请登录后再试");
 }
 
 // A subscription of an account's own pushes is answered at once, alike
@@ -326,6 +336,7 @@ void RegisterAdmission(FxSim& sim, Scenario& scenario) {
   auto proofs = RegisterProofs(sim, scenario);
   auto guard = RegisterGuard(sim, scenario);
   Figures figures;
+  figures.unprovedBodyBytes = static_cast<std::size_t>(std::max(1, scenario.unprovedRequestKiB)) << 10;
   figures.rowsAtMost = static_cast<std::size_t>(std::max(1, scenario.requestRowsAtMost));
   figures.perAccount = static_cast<std::size_t>(std::max(1, scenario.linksPerAccount));
   figures.perTradeLink = static_cast<std::size_t>(std::max(1, scenario.pushLinksPerTradeLink));
@@ -333,6 +344,9 @@ void RegisterAdmission(FxSim& sim, Scenario& scenario) {
   sim.SetRequestGate([&sim, proofs, guard, figures, unproved](const SimRequest& r, SimAnswer& a) {
     return Admit(sim, r, a, figures, *unproved);
   });
+  sim.SetBodyGate(
+      [&sim, proofs, figures](const SimSessionInfo& session, std::int32_t, std::string_view body,
+                              SimAnswer& a) { return AdmitBody(sim, session, body, a, figures); });
   sim.SetPushGate([&sim, proofs](const SimSessionInfo& session, int issueType, std::string_view key) {
     return MayTake(sim, session, issueType, key);
   });

@@ -49,6 +49,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/FxSim.h"
@@ -65,7 +66,9 @@ namespace {
 
 constexpr std::int32_t kTokenInvalid = 22004;
 constexpr std::int32_t kTokenExpired = 22005;
-// Database tokens issued and not yet used; the oldest go beyond this.
+// Database tokens issued and not yet used; beyond this the oldest of the
+// account that holds the most goes, so that one account's log-ins never
+// push out another's.
 constexpr std::size_t kDbTokensKept = 256;
 // Links remembered per session token beside the one that registered it.
 constexpr std::size_t kLinksKept = 16;
@@ -165,7 +168,17 @@ struct SessionWorld {
   }
   std::string IssueDbToken(const std::string& account, std::uint64_t link) {
     std::erase_if(dbTokens, [&](const DbToken& t) { return t.account == account && t.link == link; });
-    if (dbTokens.size() >= kDbTokensKept) dbTokens.erase(dbTokens.begin());
+    if (dbTokens.size() >= kDbTokensKept) {
+      std::map<std::string_view, std::size_t> held;
+      for (const DbToken& t : dbTokens) ++held[t.account];
+      std::string_view most = account;
+      // Ties go to the account asking, else to the one holding the oldest.
+      for (const DbToken& t : dbTokens)
+        if (held[t.account] > held[most]) most = t.account;
+      const auto oldest =
+          std::find_if(dbTokens.begin(), dbTokens.end(), [&](const DbToken& t) { return t.account == most; });
+      dbTokens.erase(oldest == dbTokens.end() ? dbTokens.begin() : oldest);
+    }
     dbTokens.push_back({account, link, SimRandomSecret(kMaxDbTokenBytes)});
     return dbTokens.back().token;
   }

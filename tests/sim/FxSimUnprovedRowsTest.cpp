@@ -112,6 +112,7 @@ TEST_F(FxSimUnprovedRowsTest, NoSnapshotOrSubscriptionAsksMoreThanItsRowsOnAnyLi
   SourceLink& strangerPush = Stranger("127.0.5.2", true);
   const std::string most = "一次最多查询或订阅" + std::to_string(kRowsAtMost) + "个合约";
   const std::string full = "订阅的合约已达" + std::to_string(kRowsAtMost) + "个，请先取消订阅";
+  const std::string unread = "请求过长，请登录后再试";
   const auto call = [&](const std::string& link, std::int32_t no, const std::string& body) -> Received {
     std::optional<Received> answer;
     const int tag = no == fxsim::kFnSubscribe ? r4sdk::TAG_SUBSCRIBE_KEYS : r4sdk::TAG_BODY;
@@ -135,7 +136,13 @@ TEST_F(FxSimUnprovedRowsTest, NoSnapshotOrSubscriptionAsksMoreThanItsRowsOnAnyLi
        most},
       {"trader's push link", fxdesk::FN_QUERY_QUOTE_SNAPSHOT, SnapshotBody(kRowsAtMost + 1), fxsim::kRefused,
        most},
-      {"stranger's trade link", fxdesk::FN_QUERY_QUOTE_SNAPSHOT, SnapshotBody(5000), fxsim::kRefused, most},
+      // A body longer than any a link that proved nothing may have answered
+      // is refused before it is decoded; the trader's is read and refused by
+      // its rows.
+      {"stranger's trade link", fxdesk::FN_QUERY_QUOTE_SNAPSHOT, SnapshotBody(5000), fxsim::kRefused, unread},
+      {"stranger's push link", fxdesk::FN_QUERY_QUOTE_SNAPSHOT, SnapshotBody(5000), fxsim::kRefused, unread},
+      {"trader's trade link", fxdesk::FN_QUERY_QUOTE_SNAPSHOT, SnapshotBody(5000), fxsim::kRefused, most},
+      {"trader's push link", fxdesk::FN_QUERY_QUOTE_SNAPSHOT, SnapshotBody(5000), fxsim::kRefused, most},
       {"stranger's push link", fxdesk::FN_QUERY_QUOTE_SNAPSHOT, SnapshotBody(kRowsAtMost + 1),
        fxsim::kRefused, most},
       {"trader's trade link", fxdesk::FN_QUERY_QUOTE_SNAPSHOT, SnapshotBody(kRowsAtMost), 0, ""},
@@ -153,6 +160,16 @@ TEST_F(FxSimUnprovedRowsTest, NoSnapshotOrSubscriptionAsksMoreThanItsRowsOnAnyLi
     EXPECT_EQ(answer.returnCode, c.returnCode) << answer.errorInfo;
     EXPECT_EQ(answer.errorInfo, c.text);
   }
+  // What was refused unread is kept without its rows and with no more of its
+  // body than a long-running simulator keeps.
+  std::size_t unreadKept = 0;
+  for (const auto& r : sim->Requests(fxdesk::FN_QUERY_QUOTE_SNAPSHOT)) {
+    if (r.session.source.rfind("127.0.5.", 0) != 0 || r.body.size() < fxsim::kLoggedBodyLimit) continue;
+    ++unreadKept;
+    EXPECT_EQ(r.body.size(), fxsim::kLoggedBodyLimit);
+    EXPECT_EQ(r.RowCount(), 0u);
+  }
+  EXPECT_EQ(unreadKept, 2u);
   // A refused subscription kept nothing: the trader's link holds its keys.
   const auto held = sim->Sessions(fxsim::Link::Push);
   for (const auto& s : held)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sim/LoginServer.h"
+#include "tests/support/Eventually.h"
 #include "tradelink/toolkit/uLoginFrame.h"
 
 namespace {
@@ -149,7 +150,10 @@ TEST(LoginServerFlood, ClosedSilentAndSlowConnectionsCostOneThreadAndTheClientIs
     if (i % 11000 == 5000) answeredDuring += AnsweredWithin(server.Port(), 2000ms) ? 1 : 0;
   }
   EXPECT_LT(failed, kClosedAtOnce / 100);
-  EXPECT_GE(server.Connections(), static_cast<std::size_t>(kClosedAtOnce - failed) * 99 / 100);
+  // The loop may still be taking the last of them from its queue.
+  const auto taken = static_cast<std::size_t>(kClosedAtOnce - failed) * 99 / 100;
+  EXPECT_TRUE(fxdesk::testing::eventually([&] { return server.Connections() >= taken; }))
+      << server.Connections() << " of " << taken << " taken";
   EXPECT_EQ(answeredDuring, 3);
   EXPECT_LE(mostThreads, threadsBefore + 1);
   EXPECT_LE(mostOpen, kPlaces);

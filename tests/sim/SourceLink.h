@@ -32,8 +32,9 @@ namespace simtest {
 class SourceLink {
  public:
   // Connects from `from` to 127.0.0.1:port and starts the session under the
-  // login name; false when either fails.
-  bool Open(std::uint16_t port, const std::string& loginName, const std::string& from) {
+  // login name within the timeout; false when either fails.
+  bool Open(std::uint16_t port, const std::string& loginName, const std::string& from,
+            std::chrono::milliseconds timeout = kWait) {
     using namespace r4sdk;
     const int raw = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (raw < 0) return false;
@@ -46,7 +47,9 @@ class SourceLink {
     if (::inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
         ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr) != 1)
       return false;
-    timeval tv{5, 0};
+    // The send time-out bounds the connect as well.
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+    timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
     ::setsockopt(raw, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     int one = 1;
     ::setsockopt(raw, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -58,7 +61,7 @@ class SourceLink {
     reader_ = std::make_unique<wire::FrameReader>(wire::kDefaultMaxFrame, wire::kClientHandshakeKinds);
     net::ClientHello hello;
     hello.loginName = loginName;
-    if (!net::clientHandshake(*transport_, *reader_, hello, Deadline(kWait)).ok()) {
+    if (!net::clientHandshake(*transport_, *reader_, hello, Deadline(timeout)).ok()) {
       transport_.reset();
       return false;
     }

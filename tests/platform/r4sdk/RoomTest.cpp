@@ -3,15 +3,24 @@
 // is full by closing a connection that proved nothing (taken from the
 // address that holds the most), sessions that proved themselves served
 // apart from the others, and sessions that prove nothing in time closed.
+// Which connection goes is chosen by what each did (never a byte, idle since
+// its session start, beyond its budget, in the middle of its log-in) and
+// whether its address holds a proved link, never by the text of its address.
 // Each connection comes from a loopback address of the test's choosing.
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "R4TestSupport.h"
@@ -68,6 +77,75 @@ std::string ask(net::Transport& t, const std::string& body) {
   return {};
 }
 
+// A TCP connection from a chosen loopback address that has sent nothing;
+// nullptr when it could not connect.
+std::unique_ptr<net::Transport> silentFrom(const std::string& from, std::uint16_t port) {
+  net::Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  sockaddr_in remote{};
+  remote.sin_family = AF_INET;
+  remote.sin_port = htons(port);
+  if (!fd || ::inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+      ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr) != 1 ||
+      ::bind(fd.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(fd.get(), reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0)
+    return nullptr;
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
+  return net::makePlainTransport(std::move(fd));
+}
+
+std::string requestFrame(std::uint32_t id, const std::string& body) {
+  return wire::makeFrame(wire::FrameKind::Request, id, makeMessage(100, 0, body));
+}
+
+// What a held connection does before the newcomer comes.
+enum class Deed {
+  Idle,    // its session start, nothing more
+  Silent,  // connects and sends nothing
+  Starts,  // sends part of its session start
+  Asks,    // its session start and one request, answered
+  Floods,  // its session start and requests beyond its budget
+};
+
+struct Held {
+  std::string from;
+  std::string name;
+  Deed deed = Deed::Idle;
+};
+
+// Opens the connection and does its deed; nullptr when that failed.
+std::unique_ptr<net::Transport> openHeld(const Held& h, std::uint16_t port) {
+  if (h.deed == Deed::Silent) return silentFrom(h.from, port);
+  if (h.deed == Deed::Starts) {
+    auto t = silentFrom(h.from, port);
+    const std::string part = wire::makeFrame(wire::FrameKind::Hello, 0, makeMessage(0, 0, "")).substr(0, 4);
+    if (!t || !net::writeAll(*t, part, net::Clock::now() + 5000ms).ok()) return nullptr;
+    return t;
+  }
+  auto t = sessionFrom(h.from, port, h.name);
+  if (!t) return nullptr;
+  if (h.deed == Deed::Asks && ask(*t, "log-in").empty()) return nullptr;
+  if (h.deed == Deed::Floods) {
+    // The first is answered; the others come in the same write, so that the
+    // server holds the second beyond the budget in the turn it answers the
+    // first.
+    if (!net::writeAll(*t, requestFrame(1, "a") + requestFrame(2, "b") + requestFrame(3, "c"),
+                       net::Clock::now() + 5000ms)
+             .ok())
+      return nullptr;
+    wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientLinkKinds);
+    wire::Frame frame;
+    bool answered = false;
+    while (!answered && net::readFrame(*t, reader, frame, net::Clock::now() + 5000ms).ok())
+      answered = frame.kind == wire::FrameKind::Answer;
+    if (!answered) return nullptr;
+  }
+  return t;
+}
+
+bool isSession(const Held& h) { return h.deed != Deed::Silent && h.deed != Deed::Starts; }
+
 }  // namespace
 
 TEST(ServerRoom, AnAddressesConnectionsBeyondItsTurnsWaitWhileOtherAddressesAreServed) {
@@ -98,23 +176,31 @@ TEST(ServerRoom, AnAddressesConnectionsBeyondItsTurnsWaitWhileOtherAddressesAreS
   EXPECT_TRUE(server.refusedCodes().empty());
 }
 
-TEST(ServerRoom, ANewConnectionMakesRoomByClosingOneThatProvedNothingFromTheAddressThatHoldsTheMost) {
-  struct Open {
-    std::string from;
-    std::string name;
-  };
+TEST(ServerRoom, ANewConnectionMakesRoomByClosingTheOneThatDidLeastWhateverItsAddress) {
   const struct Case {
     const char* what;
     std::size_t inAll, perAddress;
-    std::vector<Open> held;
-    Open newcomer;
+    std::vector<Held> held;
+    Held newcomer;
     int closed;  // which of `held` goes; -1: the newcomer itself
   } cases[] = {
-      {"the oldest unproved of the address with the most",
+      {"the longest idle, of a low address",
        3,
        0,
        {{"127.0.0.2", "a"}, {"127.0.0.2", "b"}, {"127.0.0.3", "c"}},
        {"127.0.0.4", "n"},
+       0},
+      {"the longest idle, of a high address",
+       2,
+       0,
+       {{"127.0.0.200", "a"}, {"127.0.0.2", "b"}},
+       {"127.0.0.100", "n"},
+       0},
+      {"the longest idle, of a low address, before a high one",
+       2,
+       0,
+       {{"127.0.0.2", "a"}, {"127.0.0.200", "b"}},
+       {"127.0.0.100", "n"},
        0},
       {"a surplus one before an older unproved one",
        3,
@@ -122,37 +208,73 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingOneThatProvedNothingFromTheAddr
        {{"127.0.0.2", "a"}, {"127.0.0.2", "surplus-b"}, {"127.0.0.3", "c"}},
        {"127.0.0.4", "n"},
        1},
-      {"never a proved one: the next address then",
+      {"never a proved one: the next then",
        3,
        0,
        {{"127.0.0.2", "proved-a"}, {"127.0.0.2", "proved-b"}, {"127.0.0.3", "c"}},
        {"127.0.0.4", "n"},
        2},
-      {"from the address with the most that proved nothing, not the one with the most links",
+      {"never the idle link of an address that holds a proved one, though older (it sorts first)",
+       3,
+       0,
+       {{"127.0.0.1", "proved-t"}, {"127.0.0.1", "t"}, {"127.0.0.50", "s"}},
+       {"127.0.0.60", "n"},
+       2},
+      {"never the idle link of an address that holds a proved one, though older (it sorts last)",
+       3,
+       0,
+       {{"127.0.0.200", "proved-t"}, {"127.0.0.200", "t"}, {"127.0.0.3", "s"}},
+       {"127.0.0.60", "n"},
+       2},
+      {"the longest idle, not the address with the most links",
        8,
        0,
        {{"127.0.0.2", "proved-a"},
         {"127.0.0.2", "proved-b"},
         {"127.0.0.2", "proved-c"},
         {"127.0.0.2", "d"},
-        {"127.0.0.3", "e"},
+        {"127.0.0.4", "e"},
         {"127.0.0.3", "f"},
-        {"127.0.0.4", "g"},
-        {"127.0.0.4", "surplus-h"}},
+        {"127.0.0.3", "g"},
+        {"127.0.0.4", "h"}},
        {"127.0.0.5", "n"},
        4},
+      {"one that never sent a byte before an older idle one",
+       2,
+       0,
+       {{"127.0.0.2", "a"}, {"127.0.0.200", "", Deed::Silent}},
+       {"127.0.0.100", "n"},
+       1},
+      {"an idle one before one in the middle of its log-in",
+       2,
+       0,
+       {{"127.0.0.200", "a", Deed::Asks}, {"127.0.0.2", "b"}},
+       {"127.0.0.100", "n"},
+       1},
+      {"one beyond its budget before one in the middle of its log-in",
+       2,
+       0,
+       {{"127.0.0.2", "a", Deed::Floods}, {"127.0.0.200", "b", Deed::Asks}},
+       {"127.0.0.100", "n"},
+       0},
       {"the newcomer when every other proved itself",
        2,
        0,
        {{"127.0.0.2", "proved-a"}, {"127.0.0.3", "proved-b"}},
        {"127.0.0.4", "n"},
        -1},
-      {"the address's own oldest when the address is full",
+      {"the address's own when the address is full",
        10,
        2,
        {{"127.0.0.2", "a"}, {"127.0.0.2", "b"}, {"127.0.0.3", "c"}},
        {"127.0.0.2", "n"},
        0},
+      {"the address's own idle one, not its log-in under way",
+       10,
+       2,
+       {{"127.0.0.1", "t", Deed::Asks}, {"127.0.0.1", "churn"}},
+       {"127.0.0.1", "n"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,29 +282,91 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingOneThatProvedNothingFromTheAddr
     o.maxConnections = c.inAll;
     o.maxConnectionsPerAddress = c.perAddress;
     o.standing = ByName;
+    o.unprovedRequestsAtOnce = 1;
+    o.unprovedRequestsPerSecond = 0.5;
     TestServer server(o);
     ASSERT_TRUE(server.start());
     std::vector<std::unique_ptr<net::Transport>> held;
-    for (const Open& h : c.held) {
-      held.push_back(sessionFrom(h.from, server.port(), h.name));
+    std::size_t sessions = 0;
+    for (const Held& h : c.held) {
+      held.push_back(openHeld(h, server.port()));
       ASSERT_TRUE(held.back()) << h.name;
+      if (isSession(h)) {
+        ASSERT_TRUE(server.waitSessions(++sessions));
+      }
     }
-    ASSERT_TRUE(server.waitSessions(held.size()));
     auto newcomer = sessionFrom(c.newcomer.from, server.port(), c.newcomer.name);
     if (c.closed < 0) {
       EXPECT_FALSE(newcomer && !serverClosed(*newcomer, 1000ms)) << "the newcomer stayed";
       ASSERT_TRUE(server.waitRefused(1));
     } else {
+      const Held& victim = c.held[static_cast<std::size_t>(c.closed)];
       ASSERT_TRUE(newcomer);
-      EXPECT_TRUE(serverClosed(*held[static_cast<std::size_t>(c.closed)])) << c.held[c.closed].name;
-      ASSERT_TRUE(server.waitClosedSessions(1));
-      EXPECT_EQ(server.closedCodes().front(), kErrRejected) << "a close the server made is reported";
+      EXPECT_TRUE(serverClosed(*held[static_cast<std::size_t>(c.closed)])) << victim.name;
+      if (isSession(victim)) {
+        ASSERT_TRUE(server.waitClosedSessions(1));
+        EXPECT_EQ(server.closedCodes().front(), kErrRejected) << "a close the server made is reported";
+      } else {
+        ASSERT_TRUE(server.waitRefused(1));
+      }
       EXPECT_TRUE(stillOpen(*newcomer));
     }
     for (std::size_t i = 0; i < held.size(); ++i)
       if (static_cast<int>(i) != c.closed) {
         EXPECT_TRUE(stillOpen(*held[i])) << c.held[i].name << " was closed too";
       }
+  }
+}
+
+// Beyond the connections that may be in their start at once, a new one
+// expires the one that did least: never heard from before one part-way
+// through its start, an address that holds a proved link last.
+TEST(ServerRoom, TheStartingPlacesGoByWhatEachConnectionDidNotByItsAddress) {
+  const struct Case {
+    const char* what;
+    std::vector<Held> held;
+    int closed;
+  } cases[] = {
+      {"the silent one, not the one part-way through its start that sorts first",
+       {{"127.0.0.1", "", Deed::Starts}, {"127.0.0.200", "", Deed::Silent}, {"127.0.0.2", "", Deed::Silent}},
+       1},
+      {"the silent one, not the one part-way through its start that sorts last",
+       {{"127.0.0.200", "", Deed::Starts},
+        {"127.0.0.2", "", Deed::Silent},
+        {"127.0.0.250", "", Deed::Silent}},
+       1},
+      {"the stranger's, not the older one of an address that holds a proved link",
+       {{"127.0.0.1", "proved-t"},
+        {"127.0.0.1", "", Deed::Silent},
+        {"127.0.0.200", "", Deed::Silent},
+        {"127.0.0.3", "", Deed::Starts}},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServerOptions o;
+    o.standing = ByName;
+    o.maxStarting = 3;
+    TestServer server(o);
+    ASSERT_TRUE(server.start());
+    std::vector<std::unique_ptr<net::Transport>> held;
+    std::size_t sessions = 0;
+    for (const Held& h : c.held) {
+      held.push_back(openHeld(h, server.port()));
+      ASSERT_TRUE(held.back());
+      if (isSession(h)) {
+        ASSERT_TRUE(server.waitSessions(++sessions));
+      }
+    }
+    auto newcomer = silentFrom("127.0.0.100", server.port());
+    ASSERT_TRUE(newcomer);
+    EXPECT_TRUE(serverClosed(*held[static_cast<std::size_t>(c.closed)]));
+    ASSERT_TRUE(server.waitRefused(1));
+    for (std::size_t i = 0; i < held.size(); ++i)
+      if (static_cast<int>(i) != c.closed) {
+        EXPECT_TRUE(stillOpen(*held[i])) << i << " was closed too";
+      }
+    EXPECT_TRUE(stillOpen(*newcomer));
   }
 }
 
@@ -237,4 +421,158 @@ TEST(ServerRoom, AnIpv6SlashSixtyFourCountsAsOneAddress) {
       {"", ""},
   };
   for (const auto& [address, group] : cases) EXPECT_EQ(AddressGroup(address), group) << address;
+}
+
+// A session that proved nothing has its requests handed on as they come for
+// its log-in, then within its budget per session and per address; the rest
+// stay unread in its socket, and the others are served meanwhile.
+TEST(ServerRoom, RequestsOfSessionsThatProvedNothingAreReadOnlyWithinTheirBudget) {
+  const struct Case {
+    const char* what;
+    std::vector<std::string> flooders;  // their addresses
+    double perLink, perAddress;
+    std::size_t atOnce;
+  } cases[] = {
+      {"one session", {"127.0.0.2"}, 2, 0, 2},
+      {"four sessions of one address", {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.2"}, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServerOptions o;
+    o.standing = ByName;
+    o.unprovedRequestsAtOnce = c.atOnce;
+    o.unprovedRequestsPerSecond = c.perLink;
+    o.unprovedAddressRequestsPerSecond = c.perAddress;
+    std::atomic<int> flood{0};  // outlives the server, which may answer as the case ends
+    TestServer server(o);
+    server.answer = [&](const SessionPtr& s, std::uint32_t, IESBMessage& m) {
+      if (s->LoginName().rfind("flood", 0) == 0) ++flood;
+      m.ChangeReqToAns();
+      return true;
+    };
+    ASSERT_TRUE(server.start());
+    constexpr int kSent = 500;
+    std::string burst;
+    for (int i = 0; i < kSent; ++i) burst += requestFrame(static_cast<std::uint32_t>(i + 1), "x");
+    std::vector<std::unique_ptr<net::Transport>> flooders;
+    const auto started = Clock::now();
+    for (const std::string& from : c.flooders) {
+      flooders.push_back(sessionFrom(from, server.port(), "flood"));
+      ASSERT_TRUE(flooders.back());
+      // Sent whole (the socket's buffers take it), never read.
+      ASSERT_TRUE(net::writeAll(*flooders.back(), burst, net::Clock::now() + 5000ms).ok());
+    }
+    const int firstOnes = static_cast<int>(c.atOnce * c.flooders.size());
+    ASSERT_TRUE(fxdesk::testing::eventually([&] { return flood.load() >= firstOnes + 1; }));
+    // Another address starts and is answered meanwhile.
+    auto other = sessionFrom("127.0.0.3", server.port(), "other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(ask(*other, "hello"), "hello");
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double rate = c.perLink > 0 ? c.perLink * static_cast<double>(c.flooders.size()) : c.perAddress;
+    EXPECT_LE(flood.load(), firstOnes + static_cast<int>(rate * (seconds + 1)) + 2)
+        << "requests beyond the budget were read in " << seconds << " s";
+    EXPECT_LT(flood.load(), kSent);
+  }
+}
+
+// A session that proved nothing and never reads: nothing more of it is read
+// while its answers wait for its socket, and what waits stays within its
+// small queue.
+TEST(ServerRoom, NothingMoreIsReadFromASessionThatProvedNothingWhileItsAnswersWait) {
+  ServerOptions o;
+  o.standing = ByName;
+  o.unprovedRequestsAtOnce = 100000;  // no budget: only the queue holds it back
+  o.unprovedSendQueueBytes = 32u << 10;
+  // What the answer uses outlives the server, whose loop may still answer
+  // as the test ends.
+  std::atomic<int> answered{0};
+  std::atomic<int> refused{0};
+  const std::string big(16u << 10, 'a');
+  TestServer server(o);
+  server.answer = [&](const SessionPtr& s, std::uint32_t id, IESBMessage& m) {
+    m.ChangeReqToAns();
+    m.GetItem(TAG_BODY)->SetRawData(big.data(), big.size());
+    if (s->Answer(id, m) == kOk)
+      ++answered;
+    else
+      ++refused;
+    return false;
+  };
+  ASSERT_TRUE(server.start());
+  auto t = sessionFrom("127.0.0.2", server.port(), "reader-never");
+  ASSERT_TRUE(t);
+  std::string requests;
+  for (int i = 0; i < 2000; ++i) requests += requestFrame(static_cast<std::uint32_t>(i + 1), "q");
+  // What the socket takes; the rest would wait for the server to read.
+  const net::IoResult w = t->write(requests.data(), requests.size());
+  ASSERT_EQ(w.status, net::Io::Ok);
+  ASSERT_TRUE(fxdesk::testing::eventually([&] { return answered.load() > 0; }));
+  // The loop goes on meanwhile.
+  auto other = sessionFrom("127.0.0.3", server.port(), "other");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(ask(*other, "hello").size(), big.size());
+  EXPECT_EQ(refused.load(), 0) << "answers were dropped for a full queue instead of the link not being read";
+  EXPECT_LT(answered.load(), 2000);
+}
+
+// The server stops within moments whatever work its sessions that proved
+// nothing left queued.
+TEST(ServerRoom, TheServerStopsAtOnceWhateverIsQueued) {
+  ServerOptions o;
+  o.standing = ByName;
+  o.unprovedRequestsAtOnce = 100000;
+  TestServer server(o);
+  server.answer = [](const SessionPtr&, std::uint32_t, IESBMessage& m) {
+    std::this_thread::sleep_for(20ms);  // each answer costs the loop
+    m.ChangeReqToAns();
+    return true;
+  };
+  ASSERT_TRUE(server.start());
+  std::string requests;
+  for (int i = 0; i < 400; ++i) requests += requestFrame(static_cast<std::uint32_t>(i + 1), "q");
+  std::vector<std::unique_ptr<net::Transport>> links;
+  for (int i = 0; i < 8; ++i) {
+    links.push_back(sessionFrom("127.0.0." + std::to_string(10 + i), server.port(), "dead"));
+    ASSERT_TRUE(links.back());
+    ASSERT_TRUE(net::writeAll(*links.back(), requests, net::Clock::now() + 5000ms).ok());
+  }
+  ASSERT_TRUE(server.waitRequests(8));
+  links.clear();  // the peers go; a minute of their work would be left
+  const auto asked = Clock::now();
+  server.stop();
+  EXPECT_LT(Clock::now() - asked, 2s);
+}
+
+// A connection of an address whose turns are spent has the place of the
+// address's session that idled since its start; one that logs in right
+// after its start gives its turn back.
+TEST(ServerRoom, AnAddressesTurnsGoByWhatItsConnectionsDo) {
+  ServerOptions o;
+  o.standing = ByName;
+  o.newConnectionBurst = 1;
+  o.newConnectionsPerSecond = 0.1;  // the next turn in ten seconds
+  {
+    SCOPED_TRACE("an idler's place");
+    TestServer server(o);
+    ASSERT_TRUE(server.start());
+    auto idler = sessionFrom("127.0.0.2", server.port(), "idler");
+    ASSERT_TRUE(idler);
+    auto trader = sessionFrom("127.0.0.2", server.port(), "trader", 5000ms);
+    ASSERT_TRUE(trader);
+    EXPECT_EQ(ask(*trader, "log-in"), "echo:log-in");
+    EXPECT_TRUE(serverClosed(*idler));
+  }
+  {
+    SCOPED_TRACE("a log-in's turn given back");
+    TestServer server(o);
+    ASSERT_TRUE(server.start());
+    auto first = sessionFrom("127.0.0.2", server.port(), "first");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(ask(*first, "log-in"), "echo:log-in");
+    auto second = sessionFrom("127.0.0.2", server.port(), "second", 5000ms);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(ask(*second, "log-in"), "echo:log-in");
+    EXPECT_TRUE(stillOpen(*first));
+  }
 }
