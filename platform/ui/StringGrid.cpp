@@ -279,6 +279,12 @@ class GridHeader : public QHeaderView {
 class GridView : public QTableView {
  public:
   GridView(StringGrid& grid, QWidget* parent) : QTableView(parent), grid_(grid) {}
+  // The view that goes with the focus loses it as it is destroyed: the
+  // watchers its owners installed on it (their own children) hear nothing
+  // of that, since those owners may already be gone.
+  ~GridView() override {
+    for (QObject* child : children()) removeEventFilter(child);
+  }
 
   void keyboardSearch(const QString& search) override {
     if (grid_.typeAheadSearch_) QTableView::keyboardSearch(search);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "EditionHands.h"
+#include "dialogs/info/uKvFuMsgHint.h"
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "dialogs/orders/uEntryBox.h"
@@ -37,6 +38,10 @@ struct DeskOrders : Desk {
   static constexpr std::int32_t kVerify = fxdesk::FN_VERIFY_CLIENT;
   static fxdesk::TEntryBoxControls& Entry(Form& form) { return *form.Entry(); }
   static fxdesk::TInfoBox* MostLots(Form& form) { return form.Entry()->lbledtEnableAmount; }
+  // fxdesk tells of its session registered again on the link that came back
+  // in a pop-up; the offscreen platform makes a window that shows the active
+  // one, so the trader's click comes after it.
+  static constexpr bool kRegistersAgain = true;
 };
 
 struct VipOrders : Vip {
@@ -44,6 +49,7 @@ struct VipOrders : Vip {
   static constexpr std::int32_t kCheckPrice = vip::FN_CHECK_ENTRUST_PRICE;
   static constexpr std::int32_t kVerify = vip::FN_VERIFY_CLIENT;
   static fxdesk::TEntryBoxControls& Entry(Form& form) { return form.OrderEntry(); }
+  static constexpr bool kRegistersAgain = false;
   static fxdesk::TInfoBox* MostLots(Form& form) { return form.OrderEntry().lbledtEnableAmount; }
 };
 
@@ -206,6 +212,16 @@ class RefusalsE2E : public EditionE2E<TEdition> {
         20000));
     EXPECT_TRUE(fxtest::waitUntil([&] { return !this->sim_->Requests(TEdition::kVerify).empty(); }, 20000))
         << "the back end that came back was not asked about the bill";
+    if constexpr (TEdition::kRegistersAgain) {
+      EXPECT_TRUE(fxtest::waitUntil(
+          [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+              if (dynamic_cast<fxdesk::TfrmKvMsgHint*>(w) != nullptr && w->isVisible()) return true;
+            return false;
+          },
+          20000))
+          << "no news of the session registered again";
+    }
     // Its answer read (the trader sees nothing of it until an order).
     if (!confirm) {
       EXPECT_TRUE(fxtest::waitUntil([&] { return this->form().Operator().TabConfirmFlag != "1"; }, 20000));
