@@ -193,29 +193,6 @@ struct Answer {
 // One connection to fxsim's trade port from a loopback address of the
 // caller's choosing, used from one thread: requests sent and their answers
 // awaited by the frame id, the server's pings answered.
-// The session start a client sends first, as bytes: for a stranger who
-// sends what follows without waiting for the server's answer to it.
-std::string HelloFrame(const std::string& name) {
-  using namespace r4sdk;
-  class Recorder final : public net::Transport {
-   public:
-    std::string out;
-    net::IoResult read(char*, std::size_t) override { return net::IoResult::closed(); }
-    net::IoResult write(const char* data, std::size_t n) override {
-      out.append(data, n);
-      return net::IoResult::ok(n);
-    }
-    int fd() const override { return -1; }
-    void shutdown() override {}
-  };
-  Recorder recorder;
-  wire::FrameReader reader(wire::kMaxHandshakeFrame, wire::kClientHandshakeKinds);
-  net::ClientHello hello;
-  hello.loginName = name;
-  net::clientHandshake(recorder, reader, hello, Clock::now());  // ends at the answer it cannot read
-  return recorder.out;
-}
-
 class Link {
  public:
   // Connects and starts the session, waiting for fxsim's answer to the
@@ -584,7 +561,7 @@ class Stranger {
     const std::string from = "127.0.0." + std::to_string(10 + i % kH2Addresses);
     const std::string name = std::string(kVictim) + "_T_EVIL_" + std::to_string(i);
     const bool atOnce = i % 2 == 1;
-    const std::string start = HelloFrame(name);
+    const std::string start = fxtest::ClientHelloBytes(name);
     while (!stop_) {
       Link link;
       if (!link.Open(from, port_, name, 1s, atOnce ? &start : nullptr)) {
