@@ -30,6 +30,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/StringGrid.h"
 #include "tradelink/links/uFuturesR4Comm.h"
+#include "tradelink/records/uBillWord.h"
 #include "tradelink/records/uFunctionNumbers.h"
 
 namespace fxdesk {
@@ -120,7 +121,7 @@ class TPanelQuickTarget : public IQuickEntryTarget {
                           Cell(grid, ptCurrentPrice, row),  Cell(grid, ptUpLimitPrice, row),
                           Cell(grid, ptDownLimitPrice, row)};
   }
-  bool BillUnconfirmed() override { return form_.Operator().TabConfirmFlag == "1"; }
+  std::string BillRefusal() override { return fxdesk::BillRefusal(form_.Operator()); }
   bool TradePageAfterPreEntrust() override { return form_.ActiveTradePage() > kTradePagePreEntrust; }
   void ShowStatus(const std::string& text, bool error) override {
     form_.ShowStatusMessage(error ? kStatusRefusal : kStatusInfo, text);

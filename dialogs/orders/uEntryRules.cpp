@@ -5,6 +5,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/TextUtil.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/records/uBillWord.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/toolkit/uSDK.h"
 
@@ -69,7 +70,7 @@ TEntryCheck CheckEntryValues(const TEntryInput& in, const TEntryLookups& lookups
   // window also "7 自动", which the back end may turn into an opening order.
   const std::string ocHint = OpenCloseHintOf(in.openCloseText);
   if (in.billFlag == "1" && (in.openCloseIndex == 0 || (params.mini && ocHint == "7")))
-    return Fail("帐单尚未确认！", TEntryField::Code);
+    return Fail(BillRefusalText(in.billAskedAgain), TEntryField::Code);
   if (code.empty()) return Fail("请输入合约代码！", TEntryField::Code);
   values.code = code;
   if (platform::trimBlanks(in.sideText).empty()) return Fail("请选择买卖方向！", TEntryField::Side);

@@ -58,8 +58,9 @@ enum class TEntryField : std::uint8_t { None = 0, Code = 1, Side = 2, OpenClose 
 
 // What the entry shows when an order is checked.
 struct TEntryInput {
-  std::string billFlag;    // the operator's tabconfirm_flag ("1": bill not confirmed)
-  int openCloseIndex = 0;  // selected item of the open/close box
+  std::string billFlag;         // the operator's tabconfirm_flag ("1": bill not confirmed)
+  bool billAskedAgain = false;  // the operator's TabConfirmAskedAgain (uBillWord.h)
+  int openCloseIndex = 0;       // selected item of the open/close box
   std::string code;
   std::string sideText;
   std::string openCloseText;

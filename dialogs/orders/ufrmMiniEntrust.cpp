@@ -275,6 +275,7 @@ bool TfrmMiniEntrust::BuildMiniEntrust(TEntrustRecord& record) {
   TEntryBox& e = *entry_;
   TEntryInput in = e.Input();
   in.billFlag = host_.BillFlag();
+  in.billAskedAgain = host_.BillAskedAgain();
   in.upLimitText = lbledtUpLimit->Text();
   in.downLimitText = lbledtDownLimit->Text();
   in.token = host_.Token();

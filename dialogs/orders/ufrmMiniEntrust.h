@@ -31,6 +31,7 @@ class IMiniEntrustHost {
   virtual ~IMiniEntrustHost() = default;
   virtual const TEntryOptions& EntryOptions() const = 0;
   virtual std::string BillFlag() const = 0;  // tabconfirm_flag
+  virtual bool BillAskedAgain() const = 0;   // TabConfirmAskedAgain (uBillWord.h)
   virtual std::string Token() const = 0;     // scrambled session token
   virtual std::string GetContractExchType(std::string_view code) = 0;
   virtual std::string GetFuturesAccount(std::string_view exch, std::string_view hedge) = 0;

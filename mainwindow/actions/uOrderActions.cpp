@@ -18,6 +18,7 @@
 #include "platform/core/TickClock.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
+#include "tradelink/records/uBillWord.h"
 #include "tradelink/records/uBusinessToolKit.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/reports/uFollowUpEngine.h"
@@ -234,10 +235,10 @@ void TOrderActions::NModiEntrustPriceClick() {
   WithdrawEntrust(no);
 }
 
-void RunUnlessBillUnconfirmed(QWidget* owner, std::string_view tabConfirmFlag, const char* caption,
-                              bool& flag, const std::function<void()>& action) {
-  if (tabConfirmFlag == "1") {
-    platform::ui::messageBox(owner, "帐单尚未确认！", caption, platform::ui::MsgIcon::Warning);
+void RunUnlessBillUnconfirmed(QWidget* owner, const std::string& billRefusal, const char* caption, bool& flag,
+                              const std::function<void()>& action) {
+  if (!billRefusal.empty()) {
+    platform::ui::messageBox(owner, billRefusal, caption, platform::ui::MsgIcon::Warning);
     return;
   }
   flag = true;
@@ -249,7 +250,7 @@ void RunUnlessBillUnconfirmed(QWidget* owner, std::string_view tabConfirmFlag, c
 }
 
 void TOrderActions::RunWithRequestFlag(const char* caption, bool& flag, void (TOrderActions::*action)()) {
-  RunUnlessBillUnconfirmed(dialogParent_, main_.Operator().TabConfirmFlag, caption, flag,
+  RunUnlessBillUnconfirmed(dialogParent_, BillRefusal(main_.Operator()), caption, flag,
                            [this, action] { (this->*action)(); });
 }
 

@@ -33,10 +33,11 @@ namespace fxdesk {
 
 // Runs action with flag set while it runs (the window's mark that a reverse
 // open or a lock is under way), unless the day's bill still waits for its
-// confirmation: then "帐单尚未确认！" shows in a box titled caption and nothing
-// runs. Both editions' position actions go through it.
-void RunUnlessBillUnconfirmed(QWidget* owner, std::string_view tabConfirmFlag, const char* caption,
-                              bool& flag, const std::function<void()>& action);
+// confirmation: then its refusal (billRefusal, uBillWord.h; empty when the
+// bill waits for nothing) shows in a box titled caption and nothing runs.
+// Both editions' position actions go through it.
+void RunUnlessBillUnconfirmed(QWidget* owner, const std::string& billRefusal, const char* caption, bool& flag,
+                              const std::function<void()>& action);
 
 class IMainWindowServices;
 class IEntryDialog;

@@ -39,8 +39,9 @@ class IQuickEntryTarget {
   // The selected row of the price page shown; nullopt on the combination
   // page or without a page.
   virtual std::optional<TQuickPriceRow> SelectedPriceRow() = 0;
-  // The bill-confirmation flag is "1".
-  virtual bool BillUnconfirmed() = 0;
+  // The refusal of an opening order while the bill waits for its
+  // confirmation (uBillWord.h); empty when it waits for nothing.
+  virtual std::string BillRefusal() = 0;
   // The trade pages show a page after the pre-order page (flow, bank, bill).
   virtual bool TradePageAfterPreEntrust() = 0;
   // Status line; red for refusals.

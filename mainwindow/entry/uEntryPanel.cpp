@@ -42,6 +42,7 @@ class TEntryPanel::TMiniHost final : public IMiniEntrustHost {
   explicit TMiniHost(TEntryPanel& panel) : p_(panel) {}
   const TEntryOptions& EntryOptions() const override { return p_.options_; }
   std::string BillFlag() const override { return p_.main_.Operator().TabConfirmFlag; }
+  bool BillAskedAgain() const override { return p_.main_.Operator().TabConfirmAskedAgain; }
   std::string Token() const override { return SessionToken(p_.main_.Session()); }
   std::string GetContractExchType(std::string_view code) override {
     return p_.main_.GetContractExchType(code);
@@ -242,6 +243,7 @@ bool TEntryPanel::ValidateEntrust(TEntrustRecord& record) {
   TEntryBox& b = *box_;
   TEntryInput in = b.Input();
   in.billFlag = main_.Operator().TabConfirmFlag;
+  in.billAskedAgain = main_.Operator().TabConfirmAskedAgain;
   in.multiplierActive = MultiplierActive();
   if (in.multiplierActive) in.multiplierText = oneClick_.edtRadio->text().toStdString();
   in.token = SessionToken(main_.Session());

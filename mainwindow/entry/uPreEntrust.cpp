@@ -92,8 +92,8 @@ void TPreEntrust::btnSendPreEntrustClick() {
     QPushButton* button;
     ~Enable() { button->setEnabled(true); }
   } enable{btnSendPreEntrust};
-  if (target_.BillUnconfirmed()) {
-    target_.ShowStatus("帐单尚未确认！", true);
+  if (const std::string refusal = target_.BillRefusal(); !refusal.empty()) {
+    target_.ShowStatus(refusal, true);
     return;
   }
   if (!GridEmpty()) {

@@ -29,7 +29,9 @@ namespace fxdesk {
 class IPreEntrustHost {
  public:
   virtual ~IPreEntrustHost() = default;
-  virtual bool BillUnconfirmed() = 0;
+  // The refusal of an opening order while the bill waits for its
+  // confirmation (uBillWord.h); empty when it waits for nothing.
+  virtual std::string BillRefusal() = 0;
   virtual void ShowStatus(const std::string& text, bool error) = 0;
   // FillPreEntrustGrid from the file's unsent pre-orders.
   virtual void RefillPreEntrustGrid() = 0;

@@ -8,6 +8,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/StringGrid.h"
+#include "tradelink/records/uBillWord.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
 
@@ -23,7 +24,7 @@ std::optional<TEntrustRecord> TPanelPreEntrustTarget::ValidateEntrust() {
   return record;
 }
 
-bool TPanelPreEntrustTarget::BillUnconfirmed() { return main_.Operator().TabConfirmFlag == "1"; }
+std::string TPanelPreEntrustTarget::BillRefusal() { return fxdesk::BillRefusal(main_.Operator()); }
 
 void TPanelPreEntrustTarget::ShowStatus(const std::string& text, bool error) {
   main_.ShowStatusMessage(error ? kStatusError : kStatusInfo, text);

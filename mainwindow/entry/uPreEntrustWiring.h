@@ -39,7 +39,7 @@ class TPanelPreEntrustTarget : public IPreEntrustTarget {
   TPanelPreEntrustTarget(IMainWindowServices& main, TEntryPanel& entry, TPreEntrustPageHooks hooks);
 
   std::optional<TEntrustRecord> ValidateEntrust() override;
-  bool BillUnconfirmed() override;
+  std::string BillRefusal() override;
   void ShowStatus(const std::string& text, bool error) override;
   std::string GetContractExchType(const std::string& code) override;
   bool FillAccountAndToken(TEntrustRecord& record) override;

@@ -196,8 +196,8 @@ void TQuickEntrust::QuickRuleHotKeyClick(QAction* item) {
 
 bool TQuickEntrust::ReadRow(TQuickPriceRow& row) {
   if (!QuickMode()) return false;
-  if (target_.BillUnconfirmed()) {
-    target_.ShowStatus("帐单尚未确认！", true);
+  if (const std::string refusal = target_.BillRefusal(); !refusal.empty()) {
+    target_.ShowStatus(refusal, true);
     return false;
   }
   if (target_.TradePageAfterPreEntrust()) return false;

@@ -68,6 +68,20 @@ TEST(ValidateEntry, ChecksInOrderWithTextAndFocus) {
        true, "帐单尚未确认！", TEntryField::Code},
       {"bill before code", [](TEntryInput& i) { i.billFlag = "1", i.code = ""; }, false, "帐单尚未确认！",
        TEntryField::Code},
+      // The back end the link came back to asked for the confirmation after
+      // the log-in: the refusal says where the bill is confirmed.
+      {"bill asked again",
+       [](TEntryInput& i) {
+         i.billFlag = "1";
+         i.billAskedAgain = true;
+       },
+       false, "帐单尚未确认！请到结算单页面查询并确认帐单。", TEntryField::Code},
+      {"bill asked again, confirmed",
+       [](TEntryInput& i) {
+         i.billFlag = "0";
+         i.billAskedAgain = true;
+       },
+       false, "", TEntryField::None},
       {"no code", [](TEntryInput& i) { i.code = "  "; }, false, "请输入合约代码！", TEntryField::Code},
       {"no side", [](TEntryInput& i) { i.sideText = ""; }, false, "请选择买卖方向！", TEntryField::Side},
       {"no open/close", [](TEntryInput& i) { i.openCloseText = ""; }, false, "请选择开平方向！",

@@ -30,6 +30,7 @@ class FakeHost : public IMiniEntrustHost {
  public:
   TEntryOptions options;
   std::string billFlag = "0";
+  bool billAskedAgain = false;
   bool confirmResult = true;
   std::vector<TEntrustRecord> sent;
   std::vector<std::string> contractChecks;
@@ -37,6 +38,7 @@ class FakeHost : public IMiniEntrustHost {
 
   const TEntryOptions& EntryOptions() const override { return options; }
   std::string BillFlag() const override { return billFlag; }
+  bool BillAskedAgain() const override { return billAskedAgain; }
   std::string Token() const override { return "tok"; }
   std::string GetContractExchType(std::string_view code) override {
     return code.size() > 4 ? (code[0] == 'c' ? "F3" : "F1") : "";
@@ -92,6 +94,11 @@ TEST_F(MiniEntrustTest, ChecksSendAndKeepTheBoxesWhenRefused) {
   mini_->btnEntrustClick();
   EXPECT_EQ(Hint(), "帐单尚未确认！");
   EXPECT_TRUE(mini_->lblHint->styleSheet().contains(QStringLiteral("red")));
+  EXPECT_TRUE(host_.sent.empty());
+  // Asked again of the back end the link came back to: where it is confirmed.
+  host_.billAskedAgain = true;
+  mini_->btnEntrustClick();
+  EXPECT_EQ(Hint(), "帐单尚未确认！请到结算单页面查询并确认帐单。");
   EXPECT_TRUE(host_.sent.empty());
 
   host_.billFlag = "0";

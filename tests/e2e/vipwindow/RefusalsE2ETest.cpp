@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -23,11 +25,15 @@
 #include "dialogs/info/ufrmQueryBill.h"
 #include "dialogs/login/ufrmWaitting.h"
 #include "dialogs/orders/uEntryBox.h"
+#include "mainwindow/account/uAccountPages.h"
+#include "mainwindow/account/uBankPanel.h"
+#include "mainwindow/account/uBillPage.h"
 #include "mainwindow/startup/uShellTimers.h"
 #include "mainwindow/startup/uStepQueue.h"
 #include "mainwindow/uStatusLine.h"
 #include "support/DemoScenario.h"
 #include "support/TraderHands.h"
+#include "vip/window/account/uAccountPages.h"
 
 namespace viptest::editions {
 namespace {
@@ -54,6 +60,9 @@ struct VipOrders : Vip {
 };
 
 constexpr char kBillRefusal[] = "帐单尚未确认！";
+// The refusal once the back end that came back asked for the confirmation:
+// the trader was never shown its bill, so the refusal says where it is.
+constexpr char kBillRefusalWhere[] = "帐单尚未确认！请到结算单页面查询并确认帐单。";
 constexpr char kLeaveBillUnconfirmed[] = "帐单未确认，不能下开仓单！\n是否继续？";
 
 // A request fxsim holds until the test lets it go (a slow back end), at
@@ -222,19 +231,45 @@ class RefusalsE2E : public EditionE2E<TEdition> {
           20000))
           << "no news of the session registered again";
     }
-    // Its answer read (the trader sees nothing of it until an order).
+    // Its answer read: the trader sees nothing of it until an order, and no
+    // bill comes up by itself to take his keys.
+    EXPECT_TRUE(fxtest::waitUntil([&] { return !this->form().FormState().FBillWordAsked; }, 20000));
     if (!confirm) {
       EXPECT_TRUE(fxtest::waitUntil([&] { return this->form().Operator().TabConfirmFlag != "1"; }, 20000));
     }
+    EXPECT_EQ(ShownBillWindow(), nullptr);
 
     ASSERT_TRUE(TypeOrderByKeys("SR701", "5550", "1"));
     QTest::keyClick(Focused(), Qt::Key_Return);
     if (!confirm) {
       EXPECT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 20000)) << Status();
-    } else {
-      EXPECT_EQ(Status(), kBillRefusal);
-      EXPECT_TRUE(Orders().empty());
+      return;
     }
+    EXPECT_EQ(Status(), kBillRefusalWhere);
+    EXPECT_TRUE(StatusRed());
+    // The answer of the price check the typing asked comes in: the refusal
+    // stays for the trader to read.
+    EXPECT_TRUE(
+        fxtest::waitUntil([&] { return !TEdition::MostLots(this->form())->text().isEmpty(); }, 20000));
+    EXPECT_EQ(Status(), kBillRefusalWhere);
+    EXPECT_TRUE(Orders().empty()) << "an order went out";
+
+    // The trader goes where the refusal says: the bill asked for on the
+    // settlement page and confirmed there; then his order goes.
+    QTabWidget* pages = TEdition::TradePages(this->form());
+    fxtest::ClickPage(pages, "结算单查询");
+    fxdesk::TBillPage& bill = this->form().Account().BillPage();
+    ASSERT_TRUE(fxtest::waitUntil([&] { return bill.isVisible(); }, 5000));
+    QTest::mouseClick(bill.btnQueriBillReport, Qt::LeftButton);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return bill.mmoBillReport->blockCount() > 10; }, 20000))
+        << bill.mmoBillReport->toPlainText().toStdString();
+    QTest::mouseClick(bill.btnConfirmBill, Qt::LeftButton);
+    ASSERT_TRUE(fxtest::waitUntil([&] { return this->form().Operator().TabConfirmFlag == "0"; }, 20000))
+        << Status();
+    fxtest::ClickPage(pages, "F3委托挂单");
+    ASSERT_TRUE(TypeOrderByKeys("SR701", "5550", "1"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return Orders().size() == 1; }, 20000)) << Status();
   }
   // fxsim holds the price checks while `held` is armed.
   void HoldPriceChecks(const std::shared_ptr<HeldAnswer>& held) {
@@ -266,13 +301,14 @@ TYPED_TEST(RefusalsE2E, TheRefusalOfAClickOnTheOrderButtonStaysWhileTheAnswerOfA
 // fxsim never answers the bill of the log-in; the trader goes on without
 // it (进入系统; the bill stays unconfirmed). fxsim dies and comes back with
 // another book: where that book needs no confirmation, an order typed by
-// keys goes; where it needs one, the client still refuses it,
-// "帐单尚未确认！", and sends nothing.
+// keys goes; where it needs one, no bill comes up by itself, the client
+// refuses the order and says where the bill is confirmed, red, until the
+// trader acts; he confirms it there and his order goes.
 TYPED_TEST(RefusalsE2E, AnOrderGoesWhereTheBackEndThatCameBackNeedsNoConfirmationOfTheBill) {
   this->OrderAfterBackEndBack(false);
 }
 
-TYPED_TEST(RefusalsE2E, AnOrderIsRefusedWhereTheBackEndThatCameBackNeedsTheBillConfirmed) {
+TYPED_TEST(RefusalsE2E, TheRefusalSaysWhereTheBillIsConfirmedWhereTheBackEndThatCameBackNeedsIt) {
   this->OrderAfterBackEndBack(true);
 }
 

@@ -221,6 +221,10 @@ TEST_F(OrderActionsTest, ReverseOpenSplitsOnF3AndWaitsForItsClosingOrders) {
   main_.op.TabConfirmFlag = "1";
   actions_->mniNDropOpenClick();
   EXPECT_EQ(boxes_.last().text, "帐单尚未确认！");
+  // The back end the link came back to asked for it: where it is confirmed.
+  main_.op.TabConfirmAskedAgain = true;
+  actions_->mniNDropOpenClick();
+  EXPECT_EQ(boxes_.last().text, "帐单尚未确认！请到结算单页面查询并确认帐单。");
   main_.op.TabConfirmFlag = "0";
 
   tables_.hold = THoldRowValues{"rb2610", "F3", "买入", "投机", "2", "3", "5"};

@@ -27,6 +27,7 @@
 #include "platform/ui/StringGrid.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "tradelink/records/uBillWord.h"
 #include "tradelink/records/uBusinessToolKit.h"
 
 namespace fxdesk {
@@ -48,7 +49,7 @@ struct FakeEntry : IQuickEntryTarget {
   bool look = false;
 
   std::optional<TQuickPriceRow> SelectedPriceRow() override { return row; }
-  bool BillUnconfirmed() override { return bill; }
+  std::string BillRefusal() override { return bill ? kBillUnconfirmedText : ""; }
   bool TradePageAfterPreEntrust() override { return false; }
   void ShowStatus(const std::string& text, bool) override { status = text; }
   std::string PriceText() override { return price; }
@@ -275,7 +276,7 @@ struct FakePreTarget : IPreEntrustTarget {
   bool pageShown = false;
 
   std::optional<TEntrustRecord> ValidateEntrust() override { return validated; }
-  bool BillUnconfirmed() override { return bill; }
+  std::string BillRefusal() override { return bill ? kBillUnconfirmedText : ""; }
   void ShowStatus(const std::string& text, bool) override { status = text; }
   std::string GetContractExchType(const std::string& code) override {
     return knownCodes.count(code) ? "F4" : "";

@@ -152,7 +152,10 @@ void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo)
     // Asked again once the log-in was over: the dialog is gone, and what the
     // back end says now of the bill replaces what an earlier one said.
     state.FBillWordAsked = false;
-    if (errorNo == 0) services_.Operator().TabConfirmFlag = Trimmed(u, "tabconfirm_flag");
+    if (errorNo == 0) {
+      services_.Operator().TabConfirmFlag = Trimmed(u, "tabconfirm_flag");
+      services_.Operator().TabConfirmAskedAgain = true;
+    }
     return;
   }
   const platform::WindowHandle dialog = services_.Session().Window;

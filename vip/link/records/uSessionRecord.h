@@ -140,6 +140,9 @@ struct TROperator {
   std::uint8_t PriceViewAllowed = 0;     // client_rights holds "8"
   std::uint8_t BankTransferAllowed = 0;  // client_rights holds "7"
   std::string TabConfirmFlag;            // "1": the settlement bill must be confirmed
+  // The flag is the word of the back end the trade link came back to after
+  // the log-in, not the log-in's own (see uBillWord.h).
+  bool TabConfirmAskedAgain = false;
   std::int32_t MonthBillQueryType = 0;
   std::string InitDate;  // trading date, yyyymmdd
   std::string VersionText;

@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalDialogs.h"
 #include "platform/ui/StringGrid.h"
+#include "tradelink/records/uBillWord.h"
 #include "tradelink/reports/uFollowUpWalk.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "vip/dialogs/orders/uOrderDialogs.h"
@@ -158,7 +159,7 @@ void TPositionActions::NModiEntrustPriceClick() {
 // Positions
 
 void TPositionActions::RunWithFlag(const char* caption, bool& flag, void (TPositionActions::*action)()) {
-  fxdesk::RunUnlessBillUnconfirmed(hooks_.owner, main_.Operator().TabConfirmFlag, caption, flag,
+  fxdesk::RunUnlessBillUnconfirmed(hooks_.owner, fxdesk::BillRefusal(main_.Operator()), caption, flag,
                                    [this, action] { (this->*action)(); });
 }
 

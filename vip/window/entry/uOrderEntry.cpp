@@ -224,6 +224,7 @@ bool TOrderEntry::ValidateEntrust(TEntrustRecord& record) {
   fxdesk::TEntryBox& b = *box_;
   fxdesk::TEntryInput in = b.Input();
   in.billFlag = main_.Operator().TabConfirmFlag;
+  in.billAskedAgain = main_.Operator().TabConfirmAskedAgain;
   b.TakeHints();
   const TSharedLists& lists = main_.Lists();
   const std::string tradingCode = TradingCodeText();

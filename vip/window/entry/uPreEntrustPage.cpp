@@ -4,6 +4,7 @@
 
 #include "mainwindow/entry/uPreEntrust.h"
 #include "mainwindow/entry/uPreEntrustWiring.h"
+#include "tradelink/records/uBillWord.h"
 #include "vip/link/records/uContractList.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/link/seam/IMainWindowServices.h"
@@ -50,7 +51,7 @@ bool TMainPreEntrust::ConfirmAndSendEntrust(TEntrustRecord& record) {
   return entry_.ConfirmAndSendEntrust(record);
 }
 
-bool TMainPreEntrust::BillUnconfirmed() { return main_.Operator().TabConfirmFlag == "1"; }
+std::string TMainPreEntrust::BillRefusal() { return fxdesk::BillRefusal(main_.Operator()); }
 
 void TMainPreEntrust::ShowStatus(const std::string& text, bool error) {
   main_.ShowStatusMessage(error ? kStatusError : kStatusInfo, text);

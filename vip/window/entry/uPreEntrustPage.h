@@ -49,7 +49,7 @@ class TMainPreEntrust : public IPreEntrustTarget {
   const TTradingCodeList& TradingCodes() override;
   std::string BranchNo() override;
   bool ConfirmAndSendEntrust(TEntrustRecord& record) override;
-  bool BillUnconfirmed() override;
+  std::string BillRefusal() override;
   void ShowStatus(const std::string& text, bool error) override;
   void RefillPreEntrustGrid() override;
   void ShowPreEntrustPage() override;

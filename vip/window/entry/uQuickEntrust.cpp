@@ -15,6 +15,7 @@
 #include "platform/core/ShortCutText.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/ShortCutKeys.h"
+#include "tradelink/records/uBillWord.h"
 #include "vip/link/records/uSessionRecord.h"
 #include "vip/link/seam/IMainWindowServices.h"
 #include "vip/link/seam/uMainFormState.h"
@@ -149,8 +150,8 @@ void TQuickEntrust::Refuse(const std::string& text) { c_.main->ShowStatusMessage
 
 bool TQuickEntrust::CommonStart(fxdesk::TQuickPriceRow& row, bool clearStatus) {
   if (!QuickMode()) return false;
-  if (c_.main->Operator().TabConfirmFlag == "1") {
-    Refuse("帐单尚未确认！");
+  if (const std::string refusal = fxdesk::BillRefusal(c_.main->Operator()); !refusal.empty()) {
+    Refuse(refusal);
     return false;
   }
   // The journal, bank and bill pages take no one-click orders.

@@ -15,6 +15,7 @@
 #include "platform/ui/StringGrid.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
+#include "tradelink/records/uBillWord.h"
 #include "vip/toolkit/uBusinessToolKit.h"
 #include "vip/window/entry/uPreEntrustTarget.h"
 
@@ -41,7 +42,7 @@ struct FakeTarget : IPreEntrustTarget {
   std::function<void()> refill;
 
   std::optional<TEntrustRecord> ValidateEntrust() override { return validated; }
-  bool BillUnconfirmed() override { return bill; }
+  std::string BillRefusal() override { return bill ? fxdesk::kBillUnconfirmedText : ""; }
   void ShowStatus(const std::string& text, bool) override { statuses.push_back(text); }
   std::string GetContractExchType(const std::string& code) override { return code == "IF2412" ? "F4" : "F3"; }
   const TTradingCodeList& TradingCodes() override { return codes; }
