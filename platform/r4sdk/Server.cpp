@@ -889,28 +889,33 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   // Makes room among the connections logging in: closes the one that has
   // done least to stay, as the room ranks them (one never heard from before
   // one in its session start, the longest silent first; an address that
-  // holds a proved link last), whatever its address.
+  // holds a proved link last), whatever its address. Whether a connection
+  // not heard from yet has bytes waiting unread is looked at only when it
+  // is the one to go (hearing it only ranks it higher), not for every
+  // connection at each newcomer: a crowd of silent connections would cost a
+  // system call per starting place for each of its own.
   void expireOne(std::uint64_t newest) {
     std::vector<std::uint64_t> tokens;
     tokens.reserve(conns.size());
+    for (const auto& [id, c] : conns)
+      if (id != newest) tokens.push_back(c.token);
     const auto now = Clock::now();
-    for (auto& [id, c] : conns) {
-      if (id == newest) continue;
-      // Heard: seen to speak, or bytes waiting unread since it was.
+    for (;;) {
+      const std::uint64_t victim = room->lowestOf(tokens);
+      if (victim == 0) return;
+      auto it =
+          std::find_if(conns.begin(), conns.end(), [&](const auto& e) { return e.second.token == victim; });
+      if (it == conns.end()) return;
+      Conn& c = it->second;
       char b;
       if (!c.heard && ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
         c.heard = true;
         room->noteHeard(c.token, now);
+        continue;
       }
-      tokens.push_back(c.token);
+      closeConn(it->first, Status::fail(kErrRejected, "expired to let a newer connection log in"));
+      return;
     }
-    const std::uint64_t victim = room->lowestOf(tokens);
-    if (victim == 0) return;
-    for (const auto& [id, c] : conns)
-      if (c.token == victim) {
-        closeConn(id, Status::fail(kErrRejected, "expired to let a newer connection log in"));
-        return;
-      }
   }
 
   // Closes a connection and reports why (a copy: the reason may live in
