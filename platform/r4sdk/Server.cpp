@@ -451,7 +451,9 @@ class ServerRoom {
   // holds a proved link adds them again.
   static constexpr int kRanks = 7;
   // A connection heard this recently and still in its start is on its way
-  // to its session.
+  // to its session; one that came this recently and has sent nothing yet
+  // may be a client whose first bytes are still to come (its program not
+  // run yet on a busy machine), not one that never sends.
   static constexpr auto kOnItsWay = std::chrono::seconds(1);
   // A request this recent is a log-in under way.
   static constexpr auto kLogInUnderWay = std::chrono::seconds(3);
@@ -465,26 +467,30 @@ class ServerRoom {
   }
 
   // What the connection did, as a rank: a surplus session, then one that
-  // never sent a byte, then one idle since its session start (or since its
-  // last request long ago), then one still in its start, then one that has
-  // just started and may be about to log in, then one that asked beyond its
-  // budget, then one whose log-in is under way; the same ranks above all of
-  // these for an address that holds or held a proved link. -1: it proved
-  // itself, never closed to make room. Of those still in their start, the
-  // ones heard within kOnItsWay go after the others and the newest of them
-  // first: one that came earlier is nearer its session, and a crowd
-  // re-opening connections as fast as they close closes its own newest
-  // ones, not a client's that came between them.
+  // has sent nothing for kOnItsWay, then one idle since its session start
+  // (or since its last request long ago), then one still in its start (one
+  // that came within kOnItsWay and has sent nothing yet among them, before
+  // the ones that spoke: a client's connection is taken from the listening
+  // socket before its program had the core to send its session start, and
+  // a crowd that makes room in that moment would close it first), then one
+  // that has just started and may be about to log in, then one that asked
+  // beyond its budget, then one whose log-in is under way; the same ranks
+  // above all of these for an address that holds or held a proved link. -1:
+  // it proved itself, never closed to make room. Of those still in their
+  // start, the ones heard within kOnItsWay go after the others and the
+  // newest of them first: one that came earlier is nearer its session, and
+  // a crowd re-opening connections as fast as they close closes its own
+  // newest ones, not a client's that came between them.
   Order orderOf(const Entry& e, std::uint64_t token, Clock::time_point now) const {
     Order o{-1, e.since, token};
     if (e.seen == SessionStanding::Proved) return o;
     if (e.seen == SessionStanding::Surplus) {
       o.rank = 0;
-    } else if (!e.heard) {
+    } else if (!e.heard && now - e.since >= kOnItsWay) {
       o.rank = 1;
     } else if (!e.session) {
       o.rank = 3;
-      if (now - e.since < kOnItsWay) {
+      if (e.heard && now - e.since < kOnItsWay) {
         o.since = Clock::time_point(Clock::time_point::max() - e.since);
         o.token = ~token;
       }
@@ -883,28 +889,33 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   // Makes room among the connections logging in: closes the one that has
   // done least to stay, as the room ranks them (one never heard from before
   // one in its session start, the longest silent first; an address that
-  // holds a proved link last), whatever its address.
+  // holds a proved link last), whatever its address. Whether a connection
+  // not heard from yet has bytes waiting unread is looked at only when it
+  // is the one to go (hearing it only ranks it higher), not for every
+  // connection at each newcomer: a crowd of silent connections would cost a
+  // system call per starting place for each of its own.
   void expireOne(std::uint64_t newest) {
     std::vector<std::uint64_t> tokens;
     tokens.reserve(conns.size());
+    for (const auto& [id, c] : conns)
+      if (id != newest) tokens.push_back(c.token);
     const auto now = Clock::now();
-    for (auto& [id, c] : conns) {
-      if (id == newest) continue;
-      // Heard: seen to speak, or bytes waiting unread since it was.
+    for (;;) {
+      const std::uint64_t victim = room->lowestOf(tokens);
+      if (victim == 0) return;
+      auto it =
+          std::find_if(conns.begin(), conns.end(), [&](const auto& e) { return e.second.token == victim; });
+      if (it == conns.end()) return;
+      Conn& c = it->second;
       char b;
       if (!c.heard && ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
         c.heard = true;
         room->noteHeard(c.token, now);
+        continue;
       }
-      tokens.push_back(c.token);
+      closeConn(it->first, Status::fail(kErrRejected, "expired to let a newer connection log in"));
+      return;
     }
-    const std::uint64_t victim = room->lowestOf(tokens);
-    if (victim == 0) return;
-    for (const auto& [id, c] : conns)
-      if (c.token == victim) {
-        closeConn(id, Status::fail(kErrRejected, "expired to let a newer connection log in"));
-        return;
-      }
   }
 
   // Closes a connection and reports why (a copy: the reason may live in

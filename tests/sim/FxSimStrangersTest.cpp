@@ -576,9 +576,9 @@ TEST(FxSimStrangers, DISABLED_AnotherUserOfTheTradersMachineKeepsNoFreshLogInOut
 // 64 idle links from each of 9 addresses, re-opened as fxsim closes them:
 // with cores to spare every fresh log-in gets in, but on two cores (fxsim
 // and the trader on one, the stranger on the other) another trader's
-// connection from a new machine is now and then closed before its session
-// start (4 of 5 got in). Kept runnable (--gtest_also_run_disabled_tests)
-// until it holds there too.
+// connection from a new machine is still, rarely, closed before its session
+// start (measured: 1 of 37 runs, 4 of 5 got in). Kept runnable
+// (--gtest_also_run_disabled_tests) until it holds there too.
 TEST(FxSimStrangers, DISABLED_NineCrowdedAddressesKeepNoNewMachineOutOnTwoCores) {
   if (fxtest::FxSimProgramPath().empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   HoldsAgainst({{"64 idle links from each of 9 addresses, re-opened as closed", Port::Trade,

@@ -3,9 +3,10 @@
 // is full by closing a connection that proved nothing (taken from the
 // address that holds the most), sessions that proved themselves served
 // apart from the others, and sessions that prove nothing in time closed.
-// Which connection goes is chosen by what each did (never a byte, idle since
-// its session start, beyond its budget, in the middle of its log-in) and
-// whether its address holds a proved link, never by the text of its address.
+// Which connection goes is chosen by what each did (nothing for a second,
+// idle since its session start, beyond its budget, in the middle of its
+// log-in) and whether its address holds a proved link, never by the text of
+// its address.
 // Each connection comes from a loopback address of the test's choosing.
 
 #include <arpa/inet.h>
@@ -102,6 +103,7 @@ std::string requestFrame(std::uint32_t id, const std::string& body) {
 // What a held connection does before the newcomer comes.
 enum class Deed {
   Idle,    // its session start, nothing more
+  Idled,   // its session start, then idle a while before the next one comes
   Silent,  // connects and sends nothing
   Starts,  // sends part of its session start
   Asks,    // its session start and one request, answered
@@ -126,6 +128,7 @@ std::unique_ptr<net::Transport> openHeld(const Held& h, std::uint16_t port) {
   auto t = sessionFrom(h.from, port, h.name);
   if (!t) return nullptr;
   if (h.deed == Deed::Asks && ask(*t, "log-in").empty()) return nullptr;
+  if (h.deed == Deed::Idled) std::this_thread::sleep_for(150ms);
   if (h.deed == Deed::Floods) {
     // The first is answered; the others come in the same write, so that the
     // server holds the second beyond the budget in the turn it answers the
@@ -183,6 +186,10 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingTheOneThatDidLeastWhateverItsAd
     std::vector<Held> held;
     Held newcomer;
     int closed;  // which of `held` goes; -1: the newcomer itself
+    // The newcomer comes once the held ones had more than a second to
+    // speak (a connection that came just now and sent nothing yet may be a
+    // client whose session start is on its way).
+    bool aSecondLater = false;
   } cases[] = {
       {"the longest idle, of a low address",
        3,
@@ -239,12 +246,20 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingTheOneThatDidLeastWhateverItsAd
         {"127.0.0.4", "h"}},
        {"127.0.0.5", "n"},
        4},
-      {"one that never sent a byte before an older idle one",
+      // The idle one opened after the silent one shows that it was taken in.
+      {"one that sent nothing for a second before older and newer idle ones",
+       3,
+       0,
+       {{"127.0.0.2", "a"}, {"127.0.0.200", "", Deed::Silent}, {"127.0.0.3", "c"}},
+       {"127.0.0.100", "n"},
+       1,
+       true},
+      {"an idle one before one that came just now and sent nothing yet",
        2,
        0,
-       {{"127.0.0.2", "a"}, {"127.0.0.200", "", Deed::Silent}},
+       {{"127.0.0.2", "a", Deed::Idled}, {"127.0.0.200", "", Deed::Silent}},
        {"127.0.0.100", "n"},
-       1},
+       0},
       {"an idle one before one in the middle of its log-in",
        2,
        0,
@@ -295,6 +310,7 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingTheOneThatDidLeastWhateverItsAd
         ASSERT_TRUE(server.waitSessions(++sessions));
       }
     }
+    if (c.aSecondLater) std::this_thread::sleep_for(1200ms);
     auto newcomer = sessionFrom(c.newcomer.from, server.port(), c.newcomer.name);
     if (c.closed < 0) {
       EXPECT_FALSE(newcomer && !serverClosed(*newcomer, 1000ms)) << "the newcomer stayed";
