@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -44,6 +45,7 @@ class Session final : public ServerSession,
   std::string LoginName() const override { return peer_.loginName; }
   std::string PeerAddress() const override { return address_; }
   int Lang() const override { return peer_.lang; }
+  bool takesPass() const { return peer_.takesPass; }
   int Answer(std::uint32_t packetId, const void* data, std::size_t length) override {
     auto e = engine();
     return e ? e->send(wire::FrameKind::Answer, packetId, static_cast<const char*>(data), length)
@@ -240,7 +242,50 @@ class ServerRoom {
     auto it = entries_.find(token);
     if (it == entries_.end()) return;
     if (!it->second.leaving) uncount(it->second);
+    release(it->second);
     entries_.erase(it);
+  }
+
+  // The pass of the owner's proof from the address: the one it holds while
+  // it lasts (each proof makes it last longer), else a fresh random one.
+  std::string issuePass(const std::string& group, const std::string& owner, Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    auto& digest = passOf_[{group, owner}];
+    if (auto it = passes_.find(digest); !digest.empty() && it != passes_.end() && !expired(it->second, now)) {
+      it->second.proved = now;
+      return it->second.pass;
+    }
+    if (!digest.empty()) passes_.erase(digest);
+    std::string pass(net::kPassSize, '\0');
+    if (!net::randomBytes(pass.data(), pass.size())) {
+      passOf_.erase({group, owner});
+      return {};
+    }
+    digest = Digest(pass);
+    Pass& p = passes_[digest];
+    p.pass = pass;
+    p.group = group;
+    p.owner = owner;
+    p.proved = now;
+    if (passes_.size() > kPassesKept) prunePasses(now);
+    return pass;
+  }
+
+  // The connection shows the pass: it is vouched for when the pass is one
+  // of its address that lasts and vouches for fewer than its most at once.
+  bool vouch(std::uint64_t token, std::string_view pass, Clock::time_point now) {
+    const std::string digest = Digest(pass);
+    std::lock_guard lock(mutex_);
+    auto e = entries_.find(token);
+    auto p = passes_.find(digest);
+    if (e == entries_.end() || p == passes_.end() || !e->second.vouchedBy.empty() || e->second.leaving)
+      return false;
+    if (expired(p->second, now) || p->second.group != e->second.group->first ||
+        p->second.vouched >= limits_.vouchedPerPass)
+      return false;
+    ++p->second.vouched;
+    e->second.vouchedBy = digest;
+    return true;
   }
 
   // The connection was heard from (it sent bytes).
@@ -389,7 +434,7 @@ class ServerRoom {
       std::size_t idlers = 0;
       for (const auto& [token, e] : entries_) {
         if (e.group != &*g || e.leaving || e.apart || !e.session || e.requests > 0 ||
-            e.seen == SessionStanding::Proved)
+            e.seen == SessionStanding::Proved || !e.vouchedBy.empty())
           continue;
         ++idlers;
         const Order o{0, e.since, token};
@@ -428,6 +473,14 @@ class ServerRoom {
     std::size_t requests = 0;  // handed on within its budget
     Clock::time_point since;   // of its last deed: entered, heard, session start, request
     SessionStanding seen = SessionStanding::Unproved;  // as its server last learnt
+    std::string vouchedBy;  // the digest of the pass that vouches for it, until it proved itself
+  };
+  struct Pass {
+    std::string pass;
+    std::string group;
+    std::string owner;
+    Clock::time_point proved;  // its owner's last proof from its address
+    std::size_t vouched = 0;   // connections it vouches for now
   };
   struct Candidate {
     std::uint64_t token = 0;
@@ -441,6 +494,10 @@ class ServerRoom {
     int rank = -1;
     Clock::time_point since;
     std::uint64_t token = 0;
+    // Just connected and not heard yet (its first bytes may be on their
+    // way), or vouched for by its address's pass: it may be a client on its
+    // way in, whatever its deeds so far.
+    bool mayBeClient = false;
     bool operator<(const Order& o) const {
       if (rank != o.rank) return rank < o.rank;
       if (since != o.since) return since < o.since;
@@ -458,10 +515,47 @@ class ServerRoom {
   // An address whose link proved itself this recently still counts as its
   // owner's machine.
   static constexpr auto kProvedMemory = std::chrono::minutes(15);
+  // Passes kept at most (one per owner and address).
+  static constexpr std::size_t kPassesKept = 4096;
 
   void noteLocked(Entry& e, SessionStanding standing, Clock::time_point now) {
     e.seen = standing;
     if (standing == SessionStanding::Proved && e.group) e.group->second.proved = now;
+    // A connection that proved itself needs its pass no more.
+    if (standing == SessionStanding::Proved) release(e);
+  }
+
+  // What a pass vouches for goes down when a connection it vouched for
+  // proved itself or left.
+  void release(Entry& e) {
+    if (e.vouchedBy.empty()) return;
+    if (auto p = passes_.find(e.vouchedBy); p != passes_.end() && p->second.vouched > 0) --p->second.vouched;
+    e.vouchedBy.clear();
+  }
+
+  bool expired(const Pass& p, Clock::time_point now) const {
+    return now - p.proved > std::chrono::milliseconds(limits_.passLifetimeMs);
+  }
+
+  // Expired passes go; beyond the most kept, those proved longest ago.
+  void prunePasses(Clock::time_point now) {
+    std::erase_if(passes_, [&](const auto& p) { return expired(p.second, now); });
+    while (passes_.size() > kPassesKept) {
+      auto oldest = passes_.begin();
+      for (auto it = passes_.begin(); it != passes_.end(); ++it)
+        if (it->second.proved < oldest->second.proved) oldest = it;
+      passes_.erase(oldest);
+    }
+    std::erase_if(passOf_, [&](const auto& o) { return !passes_.count(o.second); });
+  }
+
+  // Passes are looked up by their digest, so that the time a lookup takes
+  // tells nothing of a pass.
+  static std::string Digest(std::string_view pass) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(pass.data(), pass.size(), md, &n, EVP_sha256(), nullptr) != 1) return std::string(pass);
+    return std::string(reinterpret_cast<const char*>(md), n);
   }
 
   // What the connection did, as a rank: a surplus session, then one that
@@ -482,6 +576,7 @@ class ServerRoom {
       o.rank = 0;
     } else if (!e.heard) {
       o.rank = 1;
+      o.mayBeClient = now - e.since < kOnItsWay;
     } else if (!e.session) {
       o.rank = 3;
       if (now - e.since < kOnItsWay) {
@@ -499,6 +594,11 @@ class ServerRoom {
     }
     const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
     if (proved != Clock::time_point{} && now - proved < kProvedMemory) o.rank += kRanks;
+    // One that showed a pass of its address goes after all that showed none.
+    if (!e.vouchedBy.empty()) {
+      o.rank += 2 * kRanks;
+      o.mayBeClient = true;
+    }
     return o;
   }
 
@@ -521,11 +621,13 @@ class ServerRoom {
     return c;
   }
 
-  // Whether a connection of that rank may be a client on its way in: in its
-  // start, just started, or in the middle of its log-in.
+  // Whether a connection of that rank may be a client on its way in: just
+  // connected (a client sends its session start at once, but its bytes may
+  // not have come yet), vouched for by a pass, in its start, just started,
+  // or in the middle of its log-in.
   static bool MayBeLoggingIn(const Order& o) {
     const int deed = o.rank % kRanks;
-    return deed == 3 || deed == 4 || deed == 6;
+    return o.mayBeClient || deed == 3 || deed == 4 || deed == 6;
   }
 
   // The oldest session of the group noted as proved that was not asked
@@ -558,6 +660,7 @@ class ServerRoom {
       it->second.seen = s;
       it->second.leaving = true;
       uncount(it->second);
+      release(it->second);
     }
     if (member) member->evict(c.conn, why);
     return true;
@@ -594,6 +697,8 @@ class ServerRoom {
   ServerRoomLimits limits_;
   std::map<std::uint64_t, Entry> entries_;  // by token: the order they came
   std::map<std::string, GroupState> groups_;
+  std::map<std::string, Pass> passes_;                                 // by digest
+  std::map<std::pair<std::string, std::string>, std::string> passOf_;  // (address, owner): its digest
   std::size_t count_ = 0;
   std::uint64_t next_ = 1;
   std::uint64_t entered_ = 0;
@@ -629,9 +734,12 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     std::string address;
     std::string group;
     Clock::time_point deadline;
-    bool heard = false;    // the peer has sent something
-    bool turn = false;     // work on it has begun
-    bool waiting = false;  // for its turn
+    bool heard = false;     // the peer has sent something
+    bool turn = false;      // work on it has begun
+    bool tookTurn = false;  // of its address's turns
+    bool waiting = false;   // for its turn
+    bool passSeen = false;  // its session start was looked at for a pass
+    bool vouched = false;   // it showed a pass of its address
     std::unique_ptr<net::TlsHandshake> tlsSteps;
     std::unique_ptr<net::Transport> transport;
     std::unique_ptr<wire::FrameReader> reader;
@@ -646,6 +754,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     std::uint32_t interest = 0;
     std::string group;
     Clock::time_point opened;
+    bool tookTurn = false;  // of its address's turns
     std::size_t asked = 0;  // requests handed on
     double turns = 0;       // requests beyond the first ones it may have handed on now
     Clock::time_point counted;
@@ -854,7 +963,10 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     const auto now = Clock::now();
     c.deadline = now + std::chrono::milliseconds(options.startupTimeoutMs);
     c.token = room->enter(weak_from_this(), id, c.group, now);
-    if (c.heard) room->noteHeard(c.token, now);
+    if (c.heard) {
+      room->noteHeard(c.token, now);
+      lookForPass(c, now);
+    }
     c.interest = EPOLLIN | EPOLLRDHUP;
     watch(fd, key(kConn, id), c.interest);
     schedule(key(kConn, id), c.deadline);
@@ -945,7 +1057,12 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       if (c.waiting || !(events & EPOLLIN)) return;
       Clock::time_point next;
       const auto now = Clock::now();
-      if (!room->takeTurn(c.group, now, next) && !room->takeTurnFromIdler(c.group, now)) {
+      lookForPass(c, now);
+      if (c.vouched) {
+        // Vouched for by its address's pass: no turn of the address's.
+      } else if (room->takeTurn(c.group, now, next)) {
+        c.tookTurn = true;
+      } else if (!room->takeTurnFromIdler(c.group, now)) {
         // It waits, before any work is done for it, watched only for its end.
         c.waiting = true;
         rewatch(c.fd, key(kConn, id), EPOLLRDHUP, c.interest);
@@ -957,6 +1074,33 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       beginWork(c);
     }
     advance(id, c);
+  }
+
+  // Looks at the connection's session start, as far as it has come, for a
+  // pass of its address that a server of its room gave (once it is whole,
+  // or once more has come than a session start may be), without taking its
+  // bytes: a connection vouched for is served before its address's turn. At level "ssl" the session
+  // start comes only after the TLS handshake, the work the turns pace.
+  void lookForPass(Conn& c, Clock::time_point now) {
+    if (c.passSeen || level == net::Level::Ssl) return;
+    char bytes[wire::kHeaderSize + wire::kMaxHandshakeFrame];
+    const ssize_t n = ::recv(c.fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+    if (n <= 0) return;
+    bool whole = false;
+    const std::string pass = net::passInHello(std::string_view(bytes, static_cast<std::size_t>(n)), whole);
+    if (!whole && static_cast<std::size_t>(n) < sizeof bytes) return;
+    c.passSeen = true;
+    if (!pass.empty()) c.vouched = room->vouch(c.token, pass, now);
+  }
+
+  // Gives the client of a session that proved itself its address's pass of
+  // what it proved, when it keeps passes.
+  void offerPass(const std::shared_ptr<Session>& session, const std::shared_ptr<net::LinkEngine>& engine) {
+    if (!options.passOwner || !session->takesPass()) return;
+    const std::string owner = options.passOwner(*session);
+    if (owner.empty()) return;
+    const std::string pass = room->issuePass(AddressGroup(session->PeerAddress()), owner, Clock::now());
+    if (!pass.empty()) engine->send(wire::FrameKind::Pass, 0, pass.data(), pass.size());
   }
 
   void beginWork(Conn& c) {
@@ -1020,10 +1164,12 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
           continue;
         }
         Clock::time_point next;
-        if (!room->takeTurn(group, now, next) && !room->takeTurnFromIdler(group, now)) {
+        const bool took = room->takeTurn(group, now, next);
+        if (!took && !room->takeTurnFromIdler(group, now)) {
           turns.emplace(std::min(next, now + kIdleAfterStart), group);
           break;
         }
+        c->second.tookTurn = took;
         q->second.pop_front();
         const std::uint64_t id = c->first;
         beginWork(c->second);
@@ -1057,6 +1203,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     unwatch(c.fd);
     unschedule(key(kConn, id));
     const std::string group = c.group;
+    const bool tookTurn = c.tookTurn;
     if (options.standing) {
       // Bounded until it proves itself (loosened when it moves apart).
       linkOptions.sendQueueBytes = std::min(options.sendQueueBytes, options.unprovedSendQueueBytes);
@@ -1093,6 +1240,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     ls.token = token;
     ls.group = group;
     ls.opened = now;
+    ls.tookTurn = tookTurn;
     ls.counted = now;
     ls.interest = EPOLLIN | EPOLLRDHUP;
     watch(engine->fd(), key(kSessionSocket, id), ls.interest);
@@ -1173,7 +1321,8 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       if (perLink > 0) ls.turns -= 1;
       if (perAddress > 0) a->second.turns -= 1;
     }
-    if (++ls.asked == 1 && now - ls.opened <= kLogInRightAfterStart) room->giveBackTurn(ls.group, now);
+    if (++ls.asked == 1 && ls.tookTurn && now - ls.opened <= kLogInRightAfterStart)
+      room->giveBackTurn(ls.group, now);
     room->noteRequest(ls.token, now, false);
     return true;
   }
@@ -1232,6 +1381,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
                  const std::shared_ptr<net::LinkEngine>& engine, std::uint64_t token, bool started) {
     room->becameSession(token, true, Clock::now());
     if (started) engine->loosen(options.sendQueueBytes);
+    offerPass(session, engine);
     std::string why;
     Worker* worker = nullptr;
     try {
