@@ -217,8 +217,10 @@ class ServerRoom {
       limits_.newConnectionBurst = 1;
   }
 
+  // `fd`: the connection's socket, open while it is in the room and not a
+  // session yet (its session start is looked at there for a pass).
   std::uint64_t enter(std::weak_ptr<Member> member, std::uint64_t conn, const std::string& group,
-                      Clock::time_point now) {
+                      Clock::time_point now, int fd = -1) {
     std::lock_guard lock(mutex_);
     const std::uint64_t token = next_++;
     auto [g, fresh] = groups_.try_emplace(group);
@@ -233,6 +235,7 @@ class ServerRoom {
     e.conn = conn;
     e.group = &*g;
     e.since = now;
+    e.fd = fd;
     if (++entered_ % 1024 == 0) pruneGroups(now);
     return token;
   }
@@ -274,18 +277,9 @@ class ServerRoom {
   // The connection shows the pass: it is vouched for when the pass is one
   // of its address that lasts and vouches for fewer than its most at once.
   bool vouch(std::uint64_t token, std::string_view pass, Clock::time_point now) {
-    const std::string digest = Digest(pass);
     std::lock_guard lock(mutex_);
     auto e = entries_.find(token);
-    auto p = passes_.find(digest);
-    if (e == entries_.end() || p == passes_.end() || !e->second.vouchedBy.empty() || e->second.leaving)
-      return false;
-    if (expired(p->second, now) || p->second.group != e->second.group->first ||
-        p->second.vouched >= limits_.vouchedPerPass)
-      return false;
-    ++p->second.vouched;
-    e->second.vouchedBy = digest;
-    return true;
+    return e != entries_.end() && vouchLocked(e->second, pass, now);
   }
 
   // The connection was heard from (it sent bytes).
@@ -306,6 +300,7 @@ class ServerRoom {
       Entry& e = it->second;
       if (!e.session) e.since = now;
       e.session = true;
+      e.fd = -1;
       e.heard = true;
       e.apart = apart;
       if (apart) noteLocked(e, SessionStanding::Proved, now);
@@ -470,6 +465,7 @@ class ServerRoom {
     bool leaving = false;  // closed to make room, not counted any more
     bool heard = false;    // sent bytes
     bool overBudget = false;
+    int fd = -1;               // its socket until it is a session
     std::size_t requests = 0;  // handed on within its budget
     Clock::time_point since;   // of its last deed: entered, heard, session start, request
     SessionStanding seen = SessionStanding::Unproved;  // as its server last learnt
@@ -525,6 +521,36 @@ class ServerRoom {
     if (standing == SessionStanding::Proved) release(e);
   }
 
+  bool vouchLocked(Entry& e, std::string_view pass, Clock::time_point now) {
+    const std::string digest = Digest(pass);
+    if (!e.vouchedBy.empty()) return e.vouchedBy == digest;  // the room looked before its server did
+    auto p = passes_.find(digest);
+    if (e.leaving || p == passes_.end() || expired(p->second, now) || p->second.group != e.group->first ||
+        p->second.vouched >= limits_.vouchedPerPass)
+      return false;
+    ++p->second.vouched;
+    e.vouchedBy = digest;
+    return true;
+  }
+
+  // Before a connection that is not a session yet goes, what it sent by now
+  // is looked at (its server may not have seen it yet, or another server
+  // makes room): whether it spoke, and whether its session start shows a
+  // pass of its address; true when it does, so that it stays.
+  bool lookAgainLocked(Entry& e, Clock::time_point now) {
+    if (e.session || e.fd < 0 || !e.vouchedBy.empty()) return false;
+    char bytes[wire::kHeaderSize + wire::kMaxHandshakeFrame];
+    const ssize_t n = ::recv(e.fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+    if (n <= 0) return false;
+    if (!e.heard) {
+      e.heard = true;
+      e.since = now;
+    }
+    bool whole = false;
+    const std::string pass = net::passInHello(std::string_view(bytes, static_cast<std::size_t>(n)), whole);
+    return !pass.empty() && vouchLocked(e, pass, now);
+  }
+
   // What a pass vouches for goes down when a connection it vouched for
   // proved itself or left.
   void release(Entry& e) {
@@ -561,7 +587,10 @@ class ServerRoom {
   // What the connection did, as a rank: a surplus session, then one that
   // never sent a byte, then one idle since its session start (or since its
   // last request long ago), then one still in its start, then one that has
-  // just started and may be about to log in, then one that asked beyond its
+  // just started and may be about to log in or, on a machine that holds a
+  // proved link, just connected and not heard yet (its owner's program sends
+  // its session start, and with it his pass, at once, but its first bytes
+  // may take a moment on a busy machine), then one that asked beyond its
   // budget, then one whose log-in is under way; the same ranks above all of
   // these for an address that holds or held a proved link. -1: it proved
   // itself, never closed to make room. Of those still in their start, the
@@ -572,11 +601,13 @@ class ServerRoom {
   Order orderOf(const Entry& e, std::uint64_t token, Clock::time_point now) const {
     Order o{-1, e.since, token};
     if (e.seen == SessionStanding::Proved) return o;
+    const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
+    const bool ownersMachine = proved != Clock::time_point{} && now - proved < kProvedMemory;
     if (e.seen == SessionStanding::Surplus) {
       o.rank = 0;
     } else if (!e.heard) {
-      o.rank = 1;
-      o.mayBeClient = now - e.since < kOnItsWay;
+      o.mayBeClient = ownersMachine && now - e.since < kOnItsWay;
+      o.rank = o.mayBeClient ? 4 : 1;
     } else if (!e.session) {
       o.rank = 3;
       if (now - e.since < kOnItsWay) {
@@ -592,8 +623,7 @@ class ServerRoom {
     } else {
       o.rank = 6;
     }
-    const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
-    if (proved != Clock::time_point{} && now - proved < kProvedMemory) o.rank += kRanks;
+    if (ownersMachine) o.rank += kRanks;
     // One that showed a pass of its address goes after all that showed none.
     if (!e.vouchedBy.empty()) {
       o.rank += 2 * kRanks;
@@ -656,6 +686,7 @@ class ServerRoom {
         noteLocked(it->second, s, Clock::now());
         return false;
       }
+      if (!c.session && lookAgainLocked(it->second, Clock::now())) return false;
       // A server that has gone leaves its entries as it goes.
       it->second.seen = s;
       it->second.leaving = true;
@@ -962,7 +993,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     c.heard = ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
     const auto now = Clock::now();
     c.deadline = now + std::chrono::milliseconds(options.startupTimeoutMs);
-    c.token = room->enter(weak_from_this(), id, c.group, now);
+    c.token = room->enter(weak_from_this(), id, c.group, now, fd);
     if (c.heard) {
       room->noteHeard(c.token, now);
       lookForPass(c, now);
@@ -988,6 +1019,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       if (::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
         c.heard = true;
         room->noteHeard(c.token, now);
+        if (!c.turn) lookForPass(c, now);
       }
     }
   }
@@ -1007,6 +1039,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       if (!c.heard && ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
         c.heard = true;
         room->noteHeard(c.token, now);
+        if (!c.turn) lookForPass(c, now);
       }
       tokens.push_back(c.token);
     }

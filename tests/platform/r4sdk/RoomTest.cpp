@@ -277,6 +277,12 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingTheOneThatDidLeastWhateverItsAd
        {{"127.0.0.1", "t", Deed::Asks}, {"127.0.0.1", "churn"}},
        {"127.0.0.1", "n"},
        1},
+      {"on a machine that holds a proved link, an idle one before one that has only just connected",
+       10,
+       3,
+       {{"127.0.0.1", "proved-t"}, {"127.0.0.1", "churn"}, {"127.0.0.1", "", Deed::Silent}},
+       {"127.0.0.1", "n"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
