@@ -217,8 +217,8 @@ class ServerRoom {
       limits_.newConnectionBurst = 1;
   }
 
-  // `fd`: the connection's socket, open while it is in the room and not a
-  // session yet (its session start is looked at there for a pass).
+  // `fd`: the connection's socket, open while it is in the room until work
+  // on it begins (what it sent is looked at there for a pass).
   std::uint64_t enter(std::weak_ptr<Member> member, std::uint64_t conn, const std::string& group,
                       Clock::time_point now, int fd = -1) {
     std::lock_guard lock(mutex_);
@@ -280,6 +280,13 @@ class ServerRoom {
     std::lock_guard lock(mutex_);
     auto e = entries_.find(token);
     return e != entries_.end() && vouchLocked(e->second, pass, now);
+  }
+
+  // Work on the connection began: its socket is its server's to read (and
+  // may go with a failed start) from now on.
+  void workBegun(std::uint64_t token) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(token); it != entries_.end()) it->second.fd = -1;
   }
 
   // The connection was heard from (it sent bytes).
@@ -465,7 +472,7 @@ class ServerRoom {
     bool leaving = false;  // closed to make room, not counted any more
     bool heard = false;    // sent bytes
     bool overBudget = false;
-    int fd = -1;               // its socket until it is a session
+    int fd = -1;               // its socket until work on it began
     std::size_t requests = 0;  // handed on within its budget
     Clock::time_point since;   // of its last deed: entered, heard, session start, request
     SessionStanding seen = SessionStanding::Unproved;  // as its server last learnt
@@ -1024,14 +1031,16 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     }
   }
 
-  // Makes room among the connections logging in: closes the one that has
-  // done least to stay, as the room ranks them (one never heard from before
-  // one in its session start, the longest silent first; an address that
-  // holds a proved link last), whatever its address.
+  // Makes room among the connections logging in: closes, of the address
+  // that has the most of them, the one that has done least to stay, as the
+  // room ranks them (one never heard from before one in its session start,
+  // the longest silent first; vouched for by a pass last), so that a crowd
+  // of one address, its owner's machine too, expires its own, not another
+  // machine's client on its way in.
   void expireOne(std::uint64_t newest) {
-    std::vector<std::uint64_t> tokens;
-    tokens.reserve(conns.size());
     const auto now = Clock::now();
+    std::map<std::string, std::size_t> starting;
+    std::size_t most = 0;
     for (auto& [id, c] : conns) {
       if (id == newest) continue;
       // Heard: seen to speak, or bytes waiting unread since it was.
@@ -1041,8 +1050,11 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
         room->noteHeard(c.token, now);
         if (!c.turn) lookForPass(c, now);
       }
-      tokens.push_back(c.token);
+      most = std::max(most, ++starting[c.group]);
     }
+    std::vector<std::uint64_t> tokens;
+    for (const auto& [id, c] : conns)
+      if (id != newest && starting[c.group] == most) tokens.push_back(c.token);
     const std::uint64_t victim = room->lowestOf(tokens);
     if (victim == 0) return;
     for (const auto& [id, c] : conns)
@@ -1112,8 +1124,9 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   // Looks at the connection's session start, as far as it has come, for a
   // pass of its address that a server of its room gave (once it is whole,
   // or once more has come than a session start may be), without taking its
-  // bytes: a connection vouched for is served before its address's turn. At level "ssl" the session
-  // start comes only after the TLS handshake, the work the turns pace.
+  // bytes: a connection vouched for is served before its address's turn. At
+  // level "ssl" the session start comes only after the TLS handshake, the
+  // work the turns pace.
   void lookForPass(Conn& c, Clock::time_point now) {
     if (c.passSeen || level == net::Level::Ssl) return;
     char bytes[wire::kHeaderSize + wire::kMaxHandshakeFrame];
@@ -1137,6 +1150,8 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   }
 
   void beginWork(Conn& c) {
+    // From now on the start-up takes its bytes: the room looks no more.
+    room->workBegun(c.token);
     c.turn = true;
     c.waiting = false;
     if (tls) {

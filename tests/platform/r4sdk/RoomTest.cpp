@@ -327,8 +327,9 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingTheOneThatDidLeastWhateverItsAd
 }
 
 // Beyond the connections that may be in their start at once, a new one
-// expires the one that did least: never heard from before one part-way
-// through its start, an address that holds a proved link last.
+// expires, of the address that has the most of them, the one that did
+// least: never heard from before one part-way through its start, an address
+// that holds a proved link last.
 TEST(ServerRoom, TheStartingPlacesGoByWhatEachConnectionDidNotByItsAddress) {
   const struct Case {
     const char* what;
@@ -342,6 +343,9 @@ TEST(ServerRoom, TheStartingPlacesGoByWhatEachConnectionDidNotByItsAddress) {
        {{"127.0.0.200", "", Deed::Starts},
         {"127.0.0.2", "", Deed::Silent},
         {"127.0.0.250", "", Deed::Silent}},
+       1},
+      {"one of the address that has the most, not another machine's newer one",
+       {{"127.0.0.2", "", Deed::Starts}, {"127.0.0.2", "", Deed::Starts}, {"127.0.0.3", "", Deed::Starts}},
        1},
       {"the stranger's, not the older one of an address that holds a proved link",
        {{"127.0.0.1", "proved-t"},
