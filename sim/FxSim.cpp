@@ -71,6 +71,7 @@ struct FxSim::Impl {
   std::shared_ptr<const BodyGate> bodyGate;
   std::shared_ptr<const PushGate> pushGate;
   std::shared_ptr<const LinkProof> linkProof;
+  std::shared_ptr<const PassOwner> passOwner;
 
   // Requests, sessions and subscriptions, with one condition for waiters.
   mutable std::mutex mu;
@@ -218,6 +219,22 @@ struct FxSim::Impl {
       default:
         return r4sdk::SessionStanding::Unproved;
     }
+  }
+
+  // What a trade session proved, for its client's pass.
+  std::string PassOwnerOf(const r4sdk::ServerSession& s) {
+    std::shared_ptr<const PassOwner> owner;
+    {
+      std::lock_guard lock(handlerMutex);
+      owner = passOwner;
+    }
+    if (!owner) return {};
+    std::optional<SimSessionInfo> info;
+    {
+      std::lock_guard lock(mu);
+      if (auto it = sessions.find(s.Id() << 1); it != sessions.end()) info = it->second.info;
+    }
+    return info ? (*owner)(*info) : std::string();
   }
 
   // Sends the delayed answers that are due; when the next one still waiting
@@ -533,6 +550,8 @@ int FxSim::Start() {
   limits.maxConnectionsPerAddress = static_cast<std::size_t>(std::max(0, sc.linksPerAddress));
   limits.newConnectionsPerSecond = std::max(0, sc.newLinksPerSecond);
   limits.newConnectionBurst = static_cast<std::size_t>(std::max(1, sc.newLinksAtOnce));
+  // A pass vouches for no more connections at a time than its account has places.
+  limits.vouchedPerPass = static_cast<std::size_t>(std::max(1, sc.linksPerAccount));
   const auto room = r4sdk::MakeServerRoom(limits);
   const bool proofs = d.CurrentLinkProof() != nullptr;
   auto serverOptions = [&](std::uint16_t port, Link link) {
@@ -555,6 +574,7 @@ int FxSim::Start() {
     if (proofs) {
       o.standing = [&d, link](const r4sdk::ServerSession& s) { return d.Standing(link, s); };
       o.unprovedLimitMs = std::max(0, sc.unprovedLinkMs);
+      if (link == Link::Trade) o.passOwner = [&d](const r4sdk::ServerSession& s) { return d.PassOwnerOf(s); };
       o.unprovedRequestsAtOnce = static_cast<std::size_t>(std::max(1, sc.unprovedRequestsAtOnce));
       o.unprovedRequestsPerSecond = std::max(0, sc.unprovedRequestsPerSecond);
       o.unprovedAddressRequestsPerSecond = std::max(0, sc.unprovedAddressRequestsPerSecond);
@@ -691,6 +711,11 @@ void FxSim::SetPushGate(PushGate gate) {
 void FxSim::SetLinkProof(LinkProof proof) {
   std::lock_guard lock(impl_->handlerMutex);
   impl_->linkProof = proof ? std::make_shared<const LinkProof>(std::move(proof)) : nullptr;
+}
+
+void FxSim::SetPassOwner(PassOwner owner) {
+  std::lock_guard lock(impl_->handlerMutex);
+  impl_->passOwner = owner ? std::make_shared<const PassOwner>(std::move(owner)) : nullptr;
 }
 
 void FxSim::ReviewLinks() const {

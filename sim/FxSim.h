@@ -276,6 +276,13 @@ class FxSim {
   enum class LinkStanding { Proved, Unproved, Surplus };
   using LinkProof = std::function<LinkStanding(const SimSessionInfo& session)>;
   void SetLinkProof(LinkProof proof);
+  // Names what a trade session that proved itself proved (the account it
+  // proved first), for which the servers give its client a pass for its
+  // network address (r4sdk::ServerOptions::passOwner): the client program
+  // shows it when it connects again from there, and is served before the
+  // address's other new connections. "" for nothing. Set before Start.
+  using PassOwner = std::function<std::string(const SimSessionInfo& session)>;
+  void SetPassOwner(PassOwner owner);
   // Asks the push server to see again at once which push links have proved
   // themselves (a push link proves itself by its trade link's proof).
   void ReviewLinks() const;

@@ -1,7 +1,15 @@
 // The client connection: settings, start-up (TCP, proxy, TLS, session
 // start), the link thread, and matching answers to requests by packet id.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -36,6 +44,109 @@ struct Settings {
   std::shared_ptr<net::TlsContext> tls;
   bool useProxy = false;
   net::ProxySettings proxy;
+  std::string passFile;
+};
+
+// The passes the servers gave this program, one per server host (a back
+// end's ports share it), shown in the session start of the next connection
+// to that host so that the back end can tell the program's connections from
+// others of its machine before it serves them. Kept in memory for the
+// running program and, where the program names a file (r4sdk/pass_file, in
+// the user's own settings folder), there too for its next start: readable
+// by the user alone, and read back only when it is his and nobody else's.
+class PassBook {
+ public:
+  static PassBook& instance() {
+    static PassBook book;
+    return book;
+  }
+
+  std::string get(const std::string& host, const std::string& file) {
+    std::lock_guard lock(mutex_);
+    if (!file.empty() && loaded_.insert(file).second) load(file);
+    auto it = passes_.find(host);
+    return it == passes_.end() ? std::string() : it->second;
+  }
+
+  void put(const std::string& host, std::string_view pass, const std::string& file) {
+    std::lock_guard lock(mutex_);
+    std::string& held = passes_[host];
+    if (held == pass) return;
+    held.assign(pass);
+    if (!file.empty()) save(file);
+  }
+
+ private:
+  static std::string hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+      out += digits[b >> 4];
+      out += digits[b & 15];
+    }
+    return out;
+  }
+  static std::string unhex(std::string_view text) {
+    auto value = [](char c) {
+      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+      const int hi = value(text[i]), lo = value(text[i + 1]);
+      if (hi < 0 || lo < 0) return {};
+      out += static_cast<char>(hi * 16 + lo);
+    }
+    return out;
+  }
+
+  // "host pass" lines; a file another user owns or may read is not used.
+  void load(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat st {};
+    const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                     (st.st_mode & (S_IRWXG | S_IRWXO)) == 0 && st.st_size < (1 << 20);
+    std::string text;
+    if (own) {
+      char buf[4096];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::size_t from = 0;
+    while (from < text.size()) {
+      std::size_t to = text.find('\n', from);
+      if (to == std::string::npos) to = text.size();
+      const std::string_view line(text.data() + from, to - from);
+      from = to + 1;
+      const std::size_t space = line.rfind(' ');
+      if (space == std::string_view::npos) continue;
+      const std::string pass = unhex(line.substr(space + 1));
+      if (pass.size() == net::kPassSize) passes_.try_emplace(std::string(line.substr(0, space)), pass);
+    }
+  }
+
+  // Written whole beside the file, readable by the user alone, then put in
+  // its place.
+  void save(const std::string& file) {
+    std::string text;
+    for (const auto& [host, pass] : passes_) text += host + " " + hex(pass) + "\n";
+    const std::string temporary = file + ".new";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      ok = n > 0;
+      if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) ::unlink(temporary.c_str());
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::string> passes_;  // by host
+  std::set<std::string> loaded_;
 };
 
 Status readSettings(const IConfigInterface& cfg, Settings& s) {
@@ -57,6 +168,8 @@ Status readSettings(const IConfigInterface& cfg, Settings& s) {
   if (s.servers.empty()) return Status::fail(kErrResolve, "no server address (r4sdk/servers) set");
 
   s.hello.loginName = cfg.GetString("r4sdk", "login_name");
+  s.hello.takesPass = true;
+  s.passFile = cfg.GetString("r4sdk", "pass_file");
   s.hello.lang = cfg.GetInt("r4sdk", "lang", 0);
   const int hb = cfg.GetInt("r4sdk", "heartbeat_time", kDefaultHeartbeatSeconds);
   s.hello.heartbeatSeconds = hb < 0 ? 0 : (hb > 3600 ? 3600 : hb);
@@ -104,6 +217,8 @@ Status readSettings(const IConfigInterface& cfg, Settings& s) {
 // One attempt at one server: TCP (through the proxy), TLS, session start.
 Status openOne(const Settings& s, const std::string& host, std::uint16_t port, net::Deadline deadline,
                std::unique_ptr<net::Transport>& transport, wire::FrameReader& reader) {
+  net::ClientHello hello = s.hello;
+  hello.pass = PassBook::instance().get(host, s.passFile);
   net::Fd fd;
   if (s.useProxy) {
     if (Status st = net::connectTcp(s.proxy.host, s.proxy.port, deadline, fd); !st.ok())
@@ -119,7 +234,9 @@ Status openOne(const Settings& s, const std::string& host, std::uint16_t port, n
   }
   // Until the session is accepted the server may send no more than a start-up frame.
   reader.setMaxFrame(wire::kMaxHandshakeFrame);
-  if (Status st = net::clientHandshake(*transport, reader, s.hello, deadline); !st.ok()) {
+  const Status started = net::clientHandshake(*transport, reader, hello, deadline);
+  net::wipe(hello.commPwd);
+  if (Status st = started; !st.ok()) {
     // With TLS 1.3 the server checks our certificate after our side of the
     // handshake is done; a refusal then shows as the link closing at once.
     if (s.tls && st.code == kErrConnectionLost)
@@ -190,6 +307,11 @@ class Connection final : public IConnectionInterface,
       for (const auto& [host, port] : settings.servers) {
         reader = wire::FrameReader(settings.maxFrame, wire::kClientHandshakeKinds, settings.initRecvBuf);
         st = openOne(settings, host, port, deadline, transport, reader);
+        if (st.ok()) {
+          std::lock_guard lock(stateMutex_);
+          passHost_ = host;
+          passFile_ = settings.passFile;
+        }
         if (st.ok() || net::Clock::now() >= deadline) break;
       }
     }
@@ -319,6 +441,18 @@ class Connection final : public IConnectionInterface,
   }
 
   void onLinkFrame(net::LinkEngine& link, const wire::Frame& frame) override {
+    if (frame.kind == wire::FrameKind::Pass) {
+      if (frame.payload.size() != net::kPassSize) return;
+      std::string host, file;
+      {
+        std::lock_guard lock(stateMutex_);
+        if (engine_.get() != &link) return;
+        host = passHost_;
+        file = passFile_;
+      }
+      PassBook::instance().put(host, frame.payload, file);
+      return;
+    }
     if (frame.kind == wire::FrameKind::Answer) {
       std::lock_guard lock(pendMutex_);
       auto it = pending_.find(static_cast<int>(frame.id));
@@ -413,6 +547,8 @@ class Connection final : public IConnectionInterface,
   std::atomic<int> status_{0};
   int lastError_ = 0;
   std::string lastDetail_;
+  std::string passHost_;  // the server the link goes to, and where its passes are kept
+  std::string passFile_;
   std::atomic<std::uint32_t> nextHandle_{0};
 
   std::mutex pendMutex_;

@@ -38,6 +38,11 @@ enum class FrameKind : std::uint8_t {
   // Link keep-alive, either direction, empty payload.
   Ping = 6,
   Pong = 7,
+  // server -> client, once the session proved itself: the pass that lets the
+  // client's next connections from the same address be told from others
+  // before any work is done for them (offered only to a client whose Hello
+  // asked for it).
+  Pass = 8,
   // Traffic (payload is an application message).
   Request = 16,  // client -> server
   Answer = 17,   // server -> client, id of the request
@@ -50,7 +55,8 @@ constexpr KindMask kindBit(FrameKind k) { return KindMask{1} << static_cast<unsi
 inline constexpr KindMask kClientHandshakeKinds =
     kindBit(FrameKind::Challenge) | kindBit(FrameKind::Welcome) | kindBit(FrameKind::Reject);
 inline constexpr KindMask kClientLinkKinds = kindBit(FrameKind::Answer) | kindBit(FrameKind::Push) |
-                                             kindBit(FrameKind::Ping) | kindBit(FrameKind::Pong);
+                                             kindBit(FrameKind::Ping) | kindBit(FrameKind::Pong) |
+                                             kindBit(FrameKind::Pass);
 inline constexpr KindMask kServerHandshakeKinds = kindBit(FrameKind::Hello) | kindBit(FrameKind::Auth);
 inline constexpr KindMask kServerLinkKinds =
     kindBit(FrameKind::Request) | kindBit(FrameKind::Ping) | kindBit(FrameKind::Pong);

@@ -20,6 +20,8 @@ constexpr int kItemLevel = 5;
 constexpr int kItemProof = 6;
 constexpr int kItemCode = 7;
 constexpr int kItemText = 8;
+constexpr int kItemTakesPass = 9;
+constexpr int kItemPass = 10;
 
 constexpr std::size_t kNonceSize = 32;
 
@@ -93,6 +95,11 @@ Status clientHandshake(Transport& t, wire::FrameReader& reader, const ClientHell
   msg->GetItem(kItemHeartbeat)->SetInt(hello.heartbeatSeconds);
   msg->GetItem(kItemLevel)->SetString(levelName(hello.level));
   msg->GetItem(kItemNonce)->SetRawData(clientNonce.data(), clientNonce.size());
+  if (hello.takesPass) {
+    msg->GetItem(kItemTakesPass)->SetInt(1);
+    if (hello.pass.size() == kPassSize)
+      msg->GetItem(kItemPass)->SetRawData(hello.pass.data(), hello.pass.size());
+  }
   if (Status s = send(t, wire::FrameKind::Hello, *msg, deadline); !s.ok()) return s;
 
   wire::Frame frame;
@@ -204,6 +211,7 @@ ServerHandshake::State ServerHandshake::step(Transport& t, wire::FrameReader& re
       peer_.loginName = in->GetItem(kItemLoginName)->GetString();
       peer_.lang = in->GetItem(kItemLang)->GetInt();
       peer_.heartbeatSeconds = in->GetItem(kItemHeartbeat)->GetInt();
+      peer_.takesPass = in->GetItem(kItemTakesPass)->GetInt() == 1;
       clientNonce_ = std::string(in->GetItem(kItemNonce)->GetRawData());
       Level clientLevel;
       if (!parseLevel(in->GetItem(kItemLevel)->GetString(), clientLevel) || clientLevel != auth_.level) {
@@ -240,6 +248,21 @@ ServerHandshake::State ServerHandshake::step(Transport& t, wire::FrameReader& re
     welcome->GetItem(kItemProof)->SetRawData(mine.data(), mine.size());
     queue(wire::FrameKind::Welcome, *welcome, Phase::Writing, State::Done);
   }
+}
+
+std::string passInHello(std::string_view bytes, bool& whole) {
+  whole = false;
+  wire::FrameReader reader(wire::kMaxHandshakeFrame, wire::kindBit(wire::FrameKind::Hello), bytes.size() + 1);
+  reader.feed(bytes.data(), bytes.size());
+  wire::Frame frame;
+  const auto res = reader.next(frame);
+  if (res == wire::FrameReader::Result::NeedMore) return {};
+  whole = true;
+  if (res != wire::FrameReader::Result::Frame) return {};
+  auto in = NewESBMessage();
+  if (!in->SetBuffer(frame.payload.data(), frame.payload.size())) return {};
+  const std::string_view pass = in->GetItem(kItemPass)->GetRawData();
+  return pass.size() == kPassSize ? std::string(pass) : std::string();
 }
 
 Status serverHandshake(Transport& t, wire::FrameReader& reader, const ServerAuth& auth, Deadline deadline,

@@ -26,7 +26,14 @@ struct ClientHello {
   int heartbeatSeconds = 0;
   Level level = Level::Plain;
   std::string commPwd;  // UTF-8
+  // The client keeps the passes the server gives it (FrameKind::Pass), and
+  // shows the one it holds for the server, if any.
+  bool takesPass = false;
+  std::string pass;
 };
+
+// The size of a pass.
+inline constexpr std::size_t kPassSize = 32;
 
 Status clientHandshake(Transport& t, wire::FrameReader& reader, const ClientHello& hello, Deadline deadline);
 
@@ -39,7 +46,14 @@ struct PeerInfo {
   std::string loginName;
   int lang = 0;
   int heartbeatSeconds = 0;
+  bool takesPass = false;  // the client keeps a pass when it is given one
 };
+
+// The pass shown in the Hello frame at the start of `bytes` (what arrived
+// of a connection so far, read without taking it, before the transport's
+// security: only where the Hello travels as it is); "" when it shows none.
+// `whole` tells whether the Hello frame was there whole (else more may come).
+std::string passInHello(std::string_view bytes, bool& whole);
 
 // The server side, one step at a time over a non-blocking transport, so that
 // one thread can take many clients through it: step() reads what has come,

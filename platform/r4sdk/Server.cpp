@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -44,6 +45,7 @@ class Session final : public ServerSession,
   std::string LoginName() const override { return peer_.loginName; }
   std::string PeerAddress() const override { return address_; }
   int Lang() const override { return peer_.lang; }
+  bool takesPass() const { return peer_.takesPass; }
   int Answer(std::uint32_t packetId, const void* data, std::size_t length) override {
     auto e = engine();
     return e ? e->send(wire::FrameKind::Answer, packetId, static_cast<const char*>(data), length)
@@ -215,8 +217,10 @@ class ServerRoom {
       limits_.newConnectionBurst = 1;
   }
 
+  // `fd`: the connection's socket, open while it is in the room until work
+  // on it begins (what it sent is looked at there for a pass).
   std::uint64_t enter(std::weak_ptr<Member> member, std::uint64_t conn, const std::string& group,
-                      Clock::time_point now) {
+                      Clock::time_point now, int fd = -1) {
     std::lock_guard lock(mutex_);
     const std::uint64_t token = next_++;
     auto [g, fresh] = groups_.try_emplace(group);
@@ -231,6 +235,7 @@ class ServerRoom {
     e.conn = conn;
     e.group = &*g;
     e.since = now;
+    e.fd = fd;
     if (++entered_ % 1024 == 0) pruneGroups(now);
     return token;
   }
@@ -240,7 +245,48 @@ class ServerRoom {
     auto it = entries_.find(token);
     if (it == entries_.end()) return;
     if (!it->second.leaving) uncount(it->second);
+    release(it->second);
     entries_.erase(it);
+  }
+
+  // The pass of the owner's proof from the address: the one it holds while
+  // it lasts (each proof makes it last longer), else a fresh random one.
+  std::string issuePass(const std::string& group, const std::string& owner, Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    auto& digest = passOf_[{group, owner}];
+    if (auto it = passes_.find(digest); !digest.empty() && it != passes_.end() && !expired(it->second, now)) {
+      it->second.proved = now;
+      return it->second.pass;
+    }
+    if (!digest.empty()) passes_.erase(digest);
+    std::string pass(net::kPassSize, '\0');
+    if (!net::randomBytes(pass.data(), pass.size())) {
+      passOf_.erase({group, owner});
+      return {};
+    }
+    digest = Digest(pass);
+    Pass& p = passes_[digest];
+    p.pass = pass;
+    p.group = group;
+    p.owner = owner;
+    p.proved = now;
+    if (passes_.size() > kPassesKept) prunePasses(now);
+    return pass;
+  }
+
+  // The connection shows the pass: it is vouched for when the pass is one
+  // of its address that lasts and vouches for fewer than its most at once.
+  bool vouch(std::uint64_t token, std::string_view pass, Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    auto e = entries_.find(token);
+    return e != entries_.end() && vouchLocked(e->second, pass, now);
+  }
+
+  // Work on the connection began: its socket is its server's to read (and
+  // may go with a failed start) from now on.
+  void workBegun(std::uint64_t token) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(token); it != entries_.end()) it->second.fd = -1;
   }
 
   // The connection was heard from (it sent bytes).
@@ -261,6 +307,7 @@ class ServerRoom {
       Entry& e = it->second;
       if (!e.session) e.since = now;
       e.session = true;
+      e.fd = -1;
       e.heard = true;
       e.apart = apart;
       if (apart) noteLocked(e, SessionStanding::Proved, now);
@@ -389,7 +436,7 @@ class ServerRoom {
       std::size_t idlers = 0;
       for (const auto& [token, e] : entries_) {
         if (e.group != &*g || e.leaving || e.apart || !e.session || e.requests > 0 ||
-            e.seen == SessionStanding::Proved)
+            e.seen == SessionStanding::Proved || !e.vouchedBy.empty())
           continue;
         ++idlers;
         const Order o{0, e.since, token};
@@ -425,9 +472,18 @@ class ServerRoom {
     bool leaving = false;  // closed to make room, not counted any more
     bool heard = false;    // sent bytes
     bool overBudget = false;
+    int fd = -1;               // its socket until work on it began
     std::size_t requests = 0;  // handed on within its budget
     Clock::time_point since;   // of its last deed: entered, heard, session start, request
     SessionStanding seen = SessionStanding::Unproved;  // as its server last learnt
+    std::string vouchedBy;  // the digest of the pass that vouches for it, until it proved itself
+  };
+  struct Pass {
+    std::string pass;
+    std::string group;
+    std::string owner;
+    Clock::time_point proved;  // its owner's last proof from its address
+    std::size_t vouched = 0;   // connections it vouches for now
   };
   struct Candidate {
     std::uint64_t token = 0;
@@ -441,6 +497,10 @@ class ServerRoom {
     int rank = -1;
     Clock::time_point since;
     std::uint64_t token = 0;
+    // Just connected and not heard yet (its first bytes may be on their
+    // way), or vouched for by its address's pass: it may be a client on its
+    // way in, whatever its deeds so far.
+    bool mayBeClient = false;
     bool operator<(const Order& o) const {
       if (rank != o.rank) return rank < o.rank;
       if (since != o.since) return since < o.since;
@@ -460,10 +520,77 @@ class ServerRoom {
   // An address whose link proved itself this recently still counts as its
   // owner's machine.
   static constexpr auto kProvedMemory = std::chrono::minutes(15);
+  // Passes kept at most (one per owner and address).
+  static constexpr std::size_t kPassesKept = 4096;
 
   void noteLocked(Entry& e, SessionStanding standing, Clock::time_point now) {
     e.seen = standing;
     if (standing == SessionStanding::Proved && e.group) e.group->second.proved = now;
+    // A connection that proved itself needs its pass no more.
+    if (standing == SessionStanding::Proved) release(e);
+  }
+
+  bool vouchLocked(Entry& e, std::string_view pass, Clock::time_point now) {
+    const std::string digest = Digest(pass);
+    if (!e.vouchedBy.empty()) return e.vouchedBy == digest;  // the room looked before its server did
+    auto p = passes_.find(digest);
+    if (e.leaving || p == passes_.end() || expired(p->second, now) || p->second.group != e.group->first ||
+        p->second.vouched >= limits_.vouchedPerPass)
+      return false;
+    ++p->second.vouched;
+    e.vouchedBy = digest;
+    return true;
+  }
+
+  // Before a connection that is not a session yet goes, what it sent by now
+  // is looked at (its server may not have seen it yet, or another server
+  // makes room): whether it spoke, and whether its session start shows a
+  // pass of its address; true when it does, so that it stays.
+  bool lookAgainLocked(Entry& e, Clock::time_point now) {
+    if (e.session || e.fd < 0 || !e.vouchedBy.empty()) return false;
+    char bytes[wire::kHeaderSize + wire::kMaxHandshakeFrame];
+    const ssize_t n = ::recv(e.fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+    if (n <= 0) return false;
+    if (!e.heard) {
+      e.heard = true;
+      e.since = now;
+    }
+    bool whole = false;
+    const std::string pass = net::passInHello(std::string_view(bytes, static_cast<std::size_t>(n)), whole);
+    return !pass.empty() && vouchLocked(e, pass, now);
+  }
+
+  // What a pass vouches for goes down when a connection it vouched for
+  // proved itself or left.
+  void release(Entry& e) {
+    if (e.vouchedBy.empty()) return;
+    if (auto p = passes_.find(e.vouchedBy); p != passes_.end() && p->second.vouched > 0) --p->second.vouched;
+    e.vouchedBy.clear();
+  }
+
+  bool expired(const Pass& p, Clock::time_point now) const {
+    return now - p.proved > std::chrono::milliseconds(limits_.passLifetimeMs);
+  }
+
+  // Expired passes go; beyond the most kept, those proved longest ago.
+  void prunePasses(Clock::time_point now) {
+    std::erase_if(passes_, [&](const auto& p) { return expired(p.second, now); });
+    while (passes_.size() > kPassesKept) {
+      auto oldest = passes_.begin();
+      for (auto it = passes_.begin(); it != passes_.end(); ++it)
+        if (it->second.proved < oldest->second.proved) oldest = it;
+      passes_.erase(oldest);
+    }
+    std::erase_if(passOf_, [&](const auto& o) { return !passes_.count(o.second); });
+  }
+
+  // Passes are looked up by their digest, so that the time a lookup takes
+  // tells nothing of a pass.
+  static std::string Digest(std::string_view pass) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(pass.data(), pass.size(), md, &n, EVP_sha256(), nullptr) != 1) return std::string(pass);
+    return std::string(reinterpret_cast<const char*>(md), n);
   }
 
   // What the connection did, as a rank: a surplus session, then one that
@@ -473,7 +600,10 @@ class ServerRoom {
   // the ones that spoke: a client's connection is taken from the listening
   // socket before its program had the core to send its session start, and
   // a crowd that makes room in that moment would close it first), then one
-  // that has just started and may be about to log in, then one that asked
+  // that has just started and may be about to log in or, on a machine that
+  // holds a proved link, just connected and not heard yet (its owner's
+  // program sends its session start, and with it his pass, at once, but its
+  // first bytes may take a moment on a busy machine), then one that asked
   // beyond its budget, then one whose log-in is under way; the same ranks
   // above all of these for an address that holds or held a proved link. -1:
   // it proved itself, never closed to make room. Of those still in their
@@ -484,10 +614,15 @@ class ServerRoom {
   Order orderOf(const Entry& e, std::uint64_t token, Clock::time_point now) const {
     Order o{-1, e.since, token};
     if (e.seen == SessionStanding::Proved) return o;
+    const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
+    const bool ownersMachine = proved != Clock::time_point{} && now - proved < kProvedMemory;
     if (e.seen == SessionStanding::Surplus) {
       o.rank = 0;
     } else if (!e.heard && now - e.since >= kOnItsWay) {
       o.rank = 1;
+    } else if (!e.heard && ownersMachine) {
+      o.mayBeClient = true;
+      o.rank = 4;
     } else if (!e.session) {
       o.rank = 3;
       if (e.heard && now - e.since < kOnItsWay) {
@@ -503,8 +638,12 @@ class ServerRoom {
     } else {
       o.rank = 6;
     }
-    const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
-    if (proved != Clock::time_point{} && now - proved < kProvedMemory) o.rank += kRanks;
+    if (ownersMachine) o.rank += kRanks;
+    // One that showed a pass of its address goes after all that showed none.
+    if (!e.vouchedBy.empty()) {
+      o.rank += 2 * kRanks;
+      o.mayBeClient = true;
+    }
     return o;
   }
 
@@ -527,11 +666,13 @@ class ServerRoom {
     return c;
   }
 
-  // Whether a connection of that rank may be a client on its way in: in its
-  // start, just started, or in the middle of its log-in.
+  // Whether a connection of that rank may be a client on its way in: just
+  // connected (a client sends its session start at once, but its bytes may
+  // not have come yet), vouched for by a pass, in its start, just started,
+  // or in the middle of its log-in.
   static bool MayBeLoggingIn(const Order& o) {
     const int deed = o.rank % kRanks;
-    return deed == 3 || deed == 4 || deed == 6;
+    return o.mayBeClient || deed == 3 || deed == 4 || deed == 6;
   }
 
   // The oldest session of the group noted as proved that was not asked
@@ -560,10 +701,12 @@ class ServerRoom {
         noteLocked(it->second, s, Clock::now());
         return false;
       }
+      if (!c.session && lookAgainLocked(it->second, Clock::now())) return false;
       // A server that has gone leaves its entries as it goes.
       it->second.seen = s;
       it->second.leaving = true;
       uncount(it->second);
+      release(it->second);
     }
     if (member) member->evict(c.conn, why);
     return true;
@@ -600,6 +743,8 @@ class ServerRoom {
   ServerRoomLimits limits_;
   std::map<std::uint64_t, Entry> entries_;  // by token: the order they came
   std::map<std::string, GroupState> groups_;
+  std::map<std::string, Pass> passes_;                                 // by digest
+  std::map<std::pair<std::string, std::string>, std::string> passOf_;  // (address, owner): its digest
   std::size_t count_ = 0;
   std::uint64_t next_ = 1;
   std::uint64_t entered_ = 0;
@@ -635,9 +780,12 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     std::string address;
     std::string group;
     Clock::time_point deadline;
-    bool heard = false;    // the peer has sent something
-    bool turn = false;     // work on it has begun
-    bool waiting = false;  // for its turn
+    bool heard = false;     // the peer has sent something
+    bool turn = false;      // work on it has begun
+    bool tookTurn = false;  // of its address's turns
+    bool waiting = false;   // for its turn
+    bool passSeen = false;  // its session start was looked at for a pass
+    bool vouched = false;   // it showed a pass of its address
     std::unique_ptr<net::TlsHandshake> tlsSteps;
     std::unique_ptr<net::Transport> transport;
     std::unique_ptr<wire::FrameReader> reader;
@@ -652,6 +800,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     std::uint32_t interest = 0;
     std::string group;
     Clock::time_point opened;
+    bool tookTurn = false;  // of its address's turns
     std::size_t asked = 0;  // requests handed on
     double turns = 0;       // requests beyond the first ones it may have handed on now
     Clock::time_point counted;
@@ -859,8 +1008,11 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     c.heard = ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
     const auto now = Clock::now();
     c.deadline = now + std::chrono::milliseconds(options.startupTimeoutMs);
-    c.token = room->enter(weak_from_this(), id, c.group, now);
-    if (c.heard) room->noteHeard(c.token, now);
+    c.token = room->enter(weak_from_this(), id, c.group, now, fd);
+    if (c.heard) {
+      room->noteHeard(c.token, now);
+      lookForPass(c, now);
+    }
     c.interest = EPOLLIN | EPOLLRDHUP;
     watch(fd, key(kConn, id), c.interest);
     schedule(key(kConn, id), c.deadline);
@@ -882,24 +1034,31 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       if (::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
         c.heard = true;
         room->noteHeard(c.token, now);
+        if (!c.turn) lookForPass(c, now);
       }
     }
   }
 
-  // Makes room among the connections logging in: closes the one that has
-  // done least to stay, as the room ranks them (one never heard from before
-  // one in its session start, the longest silent first; an address that
-  // holds a proved link last), whatever its address. Whether a connection
-  // not heard from yet has bytes waiting unread is looked at only when it
-  // is the one to go (hearing it only ranks it higher), not for every
-  // connection at each newcomer: a crowd of silent connections would cost a
-  // system call per starting place for each of its own.
+  // Makes room among the connections logging in: closes, of the address
+  // that has the most of them, the one that has done least to stay, as the
+  // room ranks them (one never heard from before one in its session start,
+  // the longest silent first; vouched for by a pass last), so that a crowd
+  // of one address, its owner's machine too, expires its own, not another
+  // machine's client on its way in. Whether a connection not heard from yet
+  // has bytes waiting unread is looked at only when it is the one to go
+  // (hearing it only ranks it higher), not for every connection at each
+  // newcomer: a crowd of silent connections would cost a system call per
+  // starting place for each of its own.
   void expireOne(std::uint64_t newest) {
+    const auto now = Clock::now();
+    std::map<std::string, std::size_t> starting;
+    std::size_t most = 0;
+    for (const auto& [id, c] : conns)
+      if (id != newest) most = std::max(most, ++starting[c.group]);
     std::vector<std::uint64_t> tokens;
     tokens.reserve(conns.size());
     for (const auto& [id, c] : conns)
-      if (id != newest) tokens.push_back(c.token);
-    const auto now = Clock::now();
+      if (id != newest && starting[c.group] == most) tokens.push_back(c.token);
     for (;;) {
       const std::uint64_t victim = room->lowestOf(tokens);
       if (victim == 0) return;
@@ -911,6 +1070,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       if (!c.heard && ::recv(c.fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
         c.heard = true;
         room->noteHeard(c.token, now);
+        if (!c.turn) lookForPass(c, now);
         continue;
       }
       closeConn(it->first, Status::fail(kErrRejected, "expired to let a newer connection log in"));
@@ -956,7 +1116,12 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       if (c.waiting || !(events & EPOLLIN)) return;
       Clock::time_point next;
       const auto now = Clock::now();
-      if (!room->takeTurn(c.group, now, next) && !room->takeTurnFromIdler(c.group, now)) {
+      lookForPass(c, now);
+      if (c.vouched) {
+        // Vouched for by its address's pass: no turn of the address's.
+      } else if (room->takeTurn(c.group, now, next)) {
+        c.tookTurn = true;
+      } else if (!room->takeTurnFromIdler(c.group, now)) {
         // It waits, before any work is done for it, watched only for its end.
         c.waiting = true;
         rewatch(c.fd, key(kConn, id), EPOLLRDHUP, c.interest);
@@ -970,7 +1135,37 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     advance(id, c);
   }
 
+  // Looks at the connection's session start, as far as it has come, for a
+  // pass of its address that a server of its room gave (once it is whole,
+  // or once more has come than a session start may be), without taking its
+  // bytes: a connection vouched for is served before its address's turn. At
+  // level "ssl" the session start comes only after the TLS handshake, the
+  // work the turns pace.
+  void lookForPass(Conn& c, Clock::time_point now) {
+    if (c.passSeen || level == net::Level::Ssl) return;
+    char bytes[wire::kHeaderSize + wire::kMaxHandshakeFrame];
+    const ssize_t n = ::recv(c.fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+    if (n <= 0) return;
+    bool whole = false;
+    const std::string pass = net::passInHello(std::string_view(bytes, static_cast<std::size_t>(n)), whole);
+    if (!whole && static_cast<std::size_t>(n) < sizeof bytes) return;
+    c.passSeen = true;
+    if (!pass.empty()) c.vouched = room->vouch(c.token, pass, now);
+  }
+
+  // Gives the client of a session that proved itself its address's pass of
+  // what it proved, when it keeps passes.
+  void offerPass(const std::shared_ptr<Session>& session, const std::shared_ptr<net::LinkEngine>& engine) {
+    if (!options.passOwner || !session->takesPass()) return;
+    const std::string owner = options.passOwner(*session);
+    if (owner.empty()) return;
+    const std::string pass = room->issuePass(AddressGroup(session->PeerAddress()), owner, Clock::now());
+    if (!pass.empty()) engine->send(wire::FrameKind::Pass, 0, pass.data(), pass.size());
+  }
+
   void beginWork(Conn& c) {
+    // From now on the start-up takes its bytes: the room looks no more.
+    room->workBegun(c.token);
     c.turn = true;
     c.waiting = false;
     if (tls) {
@@ -1031,10 +1226,12 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
           continue;
         }
         Clock::time_point next;
-        if (!room->takeTurn(group, now, next) && !room->takeTurnFromIdler(group, now)) {
+        const bool took = room->takeTurn(group, now, next);
+        if (!took && !room->takeTurnFromIdler(group, now)) {
           turns.emplace(std::min(next, now + kIdleAfterStart), group);
           break;
         }
+        c->second.tookTurn = took;
         q->second.pop_front();
         const std::uint64_t id = c->first;
         beginWork(c->second);
@@ -1068,6 +1265,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     unwatch(c.fd);
     unschedule(key(kConn, id));
     const std::string group = c.group;
+    const bool tookTurn = c.tookTurn;
     if (options.standing) {
       // Bounded until it proves itself (loosened when it moves apart).
       linkOptions.sendQueueBytes = std::min(options.sendQueueBytes, options.unprovedSendQueueBytes);
@@ -1104,6 +1302,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
     ls.token = token;
     ls.group = group;
     ls.opened = now;
+    ls.tookTurn = tookTurn;
     ls.counted = now;
     ls.interest = EPOLLIN | EPOLLRDHUP;
     watch(engine->fd(), key(kSessionSocket, id), ls.interest);
@@ -1184,7 +1383,8 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
       if (perLink > 0) ls.turns -= 1;
       if (perAddress > 0) a->second.turns -= 1;
     }
-    if (++ls.asked == 1 && now - ls.opened <= kLogInRightAfterStart) room->giveBackTurn(ls.group, now);
+    if (++ls.asked == 1 && ls.tookTurn && now - ls.opened <= kLogInRightAfterStart)
+      room->giveBackTurn(ls.group, now);
     room->noteRequest(ls.token, now, false);
     return true;
   }
@@ -1243,6 +1443,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
                  const std::shared_ptr<net::LinkEngine>& engine, std::uint64_t token, bool started) {
     room->becameSession(token, true, Clock::now());
     if (started) engine->loosen(options.sendQueueBytes);
+    offerPass(session, engine);
     std::string why;
     Worker* worker = nullptr;
     try {

@@ -90,6 +90,11 @@ struct ServerRoomLimits {
   std::size_t maxConnectionsPerAddress = 0;  // 0: no limit of its own
   double newConnectionsPerSecond = 0;        // per address, once its burst is spent; 0: no pacing
   std::size_t newConnectionBurst = 0;        // per address, at once (at least 1 when paced)
+  // Passes (ServerOptions::passOwner): how many connections that have not
+  // proved themselves yet one pass vouches for at a time, and how long a
+  // pass lasts after the last proof of its owner from its address.
+  std::size_t vouchedPerPass = 4;
+  int passLifetimeMs = 24 * 60 * 60 * 1000;
 };
 std::shared_ptr<ServerRoom> MakeServerRoom(const ServerRoomLimits& limits);
 
@@ -130,6 +135,18 @@ struct ServerOptions {
   // once and counts as proved.
   std::function<SessionStanding(const ServerSession&)> standing;
   int unprovedLimitMs = 0;
+  // What a session that proved itself proved (an account), for which its
+  // client, when it keeps passes, is given its address's pass of that owner
+  // (FrameKind::Pass); "" for nothing. A connection whose session start
+  // shows a pass of its address that a server of its room gave (at levels
+  // whose session start is read as it comes: not at "ssl"), on whichever
+  // of the room's servers, is served at once, before the address's turn,
+  // and goes after every connection that shows none when room is made,
+  // until it proved itself; one pass vouches for at most vouchedPerPass
+  // such connections at a time, so that an owner's pass buys no more than
+  // the places an owner has. Called on the server's threads without their
+  // locks, only for sessions that proved themselves.
+  std::function<std::string(const ServerSession&)> passOwner;
   // What a session that has not proved itself may cost while the event loop
   // serves it (with `standing` only): each turn of the loop hands on one of
   // its requests at most, and reads nothing more while one waits or while

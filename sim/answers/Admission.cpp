@@ -353,6 +353,12 @@ void RegisterAdmission(FxSim& sim, Scenario& scenario) {
   sim.SetLinkProof([&sim, proofs, figures](const SimSessionInfo& session) {
     return LinkProved(sim, session, figures.perAccount, figures.perTradeLink);
   });
+  // A trade link's pass is its first account's: one pass per account and
+  // address, which vouches for no more new connections at a time than the
+  // account has places.
+  sim.SetPassOwner([&sim, proofs](const SimSessionInfo& session) {
+    return session.link == Link::Trade ? FirstProvedAccount(sim, session.id) : std::string();
+  });
 }
 
 }  // namespace fxsim

@@ -117,6 +117,22 @@ bool SessionProvedAny(const FxSim& sim, std::uint64_t session) {
   return it != world->sessions.end() && !it->second.accounts.empty();
 }
 
+std::string FirstProvedAccount(const FxSim& sim, std::uint64_t session) {
+  auto world = worlds.Find(sim);
+  if (!world) return {};
+  std::lock_guard lock(world->mutex);
+  auto it = world->sessions.find(session);
+  if (it == world->sessions.end()) return {};
+  const std::string* first = nullptr;
+  std::uint64_t when = 0;
+  for (const auto& [account, at] : it->second.accounts)
+    if (!first || at < when) {
+      first = &account;
+      when = at;
+    }
+  return first ? *first : std::string();
+}
+
 bool ProofHolds(const FxSim& sim, const SimRequest& r, std::string_view account, bool carriesProof) {
   if (!carriesProof) return account.empty() || AccountProven(sim, r.session.id, account);
   ProveAccount(sim, r, account);

@@ -58,6 +58,9 @@ void ForgetProofElsewhere(const FxSim& sim, std::uint64_t keep, std::string_view
 bool AccountProven(const FxSim& sim, std::uint64_t session, std::string_view account);
 // Whether the trade session proved any account.
 bool SessionProvedAny(const FxSim& sim, std::uint64_t session);
+// The account the session proved first of those it holds the proof of; ""
+// when none.
+std::string FirstProvedAccount(const FxSim& sim, std::uint64_t session);
 // The proof rule of both editions' admission, for a request whose password
 // or token was found right where it carried one (`carriesProof`): such a
 // request proves the account on its trade session; one that carries none

@@ -869,11 +869,11 @@ TEST_F(FxSimGuardsTest, AStrangersLinksNeverShutATraderOut) {
 }
 
 // Copies of the trader's push link name re-opened from his own machine: his
-// new connections and the copies come from one address, and fxsim still
-// closes one of his now and then (about one run in ten, eight runs at once)
-// as it makes room there. Kept runnable (--gtest_also_run_disabled_tests)
-// until it holds.
-TEST_F(FxSimGuardsTest, DISABLED_CopiesOfHisPushNameOnHisMachineNeverShutATraderOut) {
+// new connections and the copies come from one address, and each new copy
+// makes room there; the trader's new connections keep theirs, also the
+// moment before their first bytes come and while they show his pass and
+// have not asked anything yet.
+TEST_F(FxSimGuardsTest, CopiesOfHisPushNameOnHisMachineNeverShutATraderOut) {
   std::vector<Crowd::Link> borrowed;
   for (int i = 0; i < 8; ++i) borrowed.push_back({"127.0.0.1", kTrader + "_H_AABBCCDDEEFF_7", "", ""});
   ExpectNoCrowdShutsTheTraderOut({{"the trader's push link name on the trader's machine", borrowed}});

@@ -8,7 +8,10 @@
 // 200 ms), his fresh log-ins from his proved machine (the log-in server's
 // reply, then the trade link's log-in), a new push link of his proved
 // program, and another trader's fresh log-in from a machine that never came
-// before. What must hold in every shape: every fresh log-in and new push link
+// before. The trader's links are the client's own (the r4sdk client, which
+// keeps the pass fxsim gives his proved program and shows it when the
+// program connects again); the stranger's and the other trader's speak the
+// wire from addresses of their own. What must hold in every shape: every fresh log-in and new push link
 // within 2 s, every time; no live request later than 1 s; fxsim's resident
 // size within 64 MB of its quiet size, its threads, descriptors and mappings
 // bounded; fxsim ends within 2 s of SIGTERM.
@@ -37,6 +40,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -115,18 +119,34 @@ std::string OwnLogInFrame() {
   return RequestFrame(1, fxdesk::FN_GET_DB_TOKEN, DbTokenBody("80002003", "333333"));
 }
 // A subscription to the account's own system messages on a push link.
-std::optional<Received> SubscribeOwn(SourceLink& push, const std::string& name,
-                                     Clock::time_point deadline = Clock::now() + kWait) {
-  if (!push.Send(fxsim::kFnSubscribe,
-                 ValidBody(fxdesk::RequestLayout(TBuilderId::SubscribeSystemMessages), {""},
-                           {{"branch_no", "1"}, {"fund_account", kTrader}}),
-                 r4sdk::TAG_SUBSCRIBE_KEYS, [&](r4sdk::IESBMessage& m) {
-                   m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
-                   m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueSystemMessage);
-                 }))
+std::string SubscribeOwnBody() {
+  return ValidBody(fxdesk::RequestLayout(TBuilderId::SubscribeSystemMessages), {""},
+                   {{"branch_no", "1"}, {"fund_account", kTrader}});
+}
+std::function<void(r4sdk::IESBMessage&)> SubscribeOwnItems(const std::string& name) {
+  return [name](r4sdk::IESBMessage& m) {
+    m.GetItem(r4sdk::TAG_LOGIN_NAME)->SetString(name);
+    m.GetItem(r4sdk::TAG_ISSUE_TYPE)->SetInt(fxsim::kIssueSystemMessage);
+  };
+}
+std::optional<Received> SubscribeOwn(SourceLink& push, const std::string& name) {
+  if (!push.Send(fxsim::kFnSubscribe, SubscribeOwnBody(), r4sdk::TAG_SUBSCRIBE_KEYS, SubscribeOwnItems(name)))
     return std::nullopt;
-  return push.Next(
-      std::max(1ms, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())));
+  return push.Next();
+}
+std::optional<Received> SubscribeOwn(Client& push, const std::string& name) {
+  return push.Call(fxsim::kFnSubscribe, SubscribeOwnBody(), r4sdk::TAG_SUBSCRIBE_KEYS,
+                   SubscribeOwnItems(name));
+}
+
+// A link of the trader's program from his machine, made by the client, which
+// keeps its passes in the file given, as the programs do in the user's
+// settings folder; "" when it connected, else why not.
+std::string Connect(Client& link, std::uint16_t port, const std::string& name,
+                    const std::filesystem::path& passes) {
+  link.config->SetString("r4sdk", "pass_file", passes.string());
+  const int rc = link.Connect(port, name);
+  return rc == 0 ? std::string() : "no session start: " + link.connection->GetErrorMsg(rc);
 }
 
 enum class Port { Trade, Push, LogIn };
@@ -285,7 +305,7 @@ std::optional<Received> CallBy(SourceLink& link, Clock::time_point deadline, int
 }
 
 std::string LogIn(SourceLink& link, std::uint16_t port, const std::string& name, const std::string& from,
-                  const std::string& account, const std::string& password, std::string* token = nullptr,
+                  const std::string& account, const std::string& password,
                   Clock::time_point deadline = Clock::now() + kGiveUp) {
   if (!link.Open(port, name, from, Left(deadline))) return "no session start";
   const auto db = CallBy(link, deadline, fxdesk::FN_GET_DB_TOKEN, DbTokenBody(account, password));
@@ -294,6 +314,20 @@ std::string LogIn(SourceLink& link, std::uint16_t port, const std::string& name,
   const auto opened =
       CallBy(link, deadline, fxdesk::FN_OPEN_TOKEN_SESSION,
              RegistrationBody(account, fxdesk::DecodeRequestBody(db->body).Value("db_token").value_or("")));
+  if (!opened) return "634001 unanswered";
+  if (opened->returnCode != 0) return "634001 refused: " + opened->errorInfo;
+  return {};
+}
+// The same, as fxdesk makes it on a link of the trader's program.
+std::string LogIn(Client& link, std::uint16_t port, const std::string& name,
+                  const std::filesystem::path& passes, std::string* token = nullptr) {
+  if (std::string failed = Connect(link, port, name, passes); !failed.empty()) return failed;
+  const auto db = link.Call(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, "123456"));
+  if (!db) return "654099 unanswered";
+  if (db->returnCode != 0) return "654099 refused: " + db->errorInfo;
+  const auto opened = link.Call(
+      fxdesk::FN_OPEN_TOKEN_SESSION,
+      RegistrationBody(kTrader, fxdesk::DecodeRequestBody(db->body).Value("db_token").value_or("")));
   if (!opened) return "634001 unanswered";
   if (opened->returnCode != 0) return "634001 refused: " + opened->errorInfo;
   if (token) *token = fxdesk::DecodeRequestBody(opened->body).Value("token").value_or("");
@@ -333,12 +367,25 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
     return f;
   }
   const pid_t pid = sim.child->Pid();
+  // Where the trader's programs keep their passes: a file of this fxsim's.
+  static std::atomic<int> shapes{0};
+  const std::filesystem::path passes =
+      std::filesystem::temp_directory_path() /
+      ("fxsim_strangers_passes_" + std::to_string(::getpid()) + "_" + std::to_string(shapes++));
+  std::filesystem::remove(passes);
+  struct Removed {
+    std::filesystem::path file;
+    ~Removed() { std::filesystem::remove(file); }
+  } removed{passes};
 
   // The trader's live session and his program's push link, from his machine.
-  SourceLink live;
+  Client live;
   std::string token;
-  const std::string why = LogIn(live, sim.trade, kTraderLink, "127.0.0.1", kTrader, "123456", &token);
+  const std::string why = LogIn(live, sim.trade, kTraderLink, passes, &token);
   EXPECT_EQ(why, "") << "the trader's live session";
+  // His program keeps the pass fxsim gave it for his machine.
+  EXPECT_TRUE(fxdesk::testing::eventually([&] { return std::filesystem::exists(passes); }))
+      << "the trader's program was given no pass";
   std::vector<std::unique_ptr<SourceLink>> borrowed;
   if (shape.borrowFirst) {
     // Another user of the trader's machine takes his program's push name first.
@@ -348,8 +395,8 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
       EXPECT_TRUE(SubscribeOwn(*borrowed.back(), kTraderPush));
     }
   }
-  SourceLink livePush;
-  EXPECT_TRUE(livePush.Open(sim.push, kTraderPush, "127.0.0.1"));
+  Client livePush;
+  EXPECT_EQ(Connect(livePush, sim.push, kTraderPush, passes), "");
   const auto subscribed = SubscribeOwn(livePush, kTraderPush);
   EXPECT_TRUE(subscribed && subscribed->returnCode == 0) << "the trader's push link";
 
@@ -373,7 +420,7 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
       if (!answer || answer->returnCode != 0) ++f.liveFailed;
       if (ms > Ms(kLiveLate).count()) ++f.liveLate;
       f.liveWorstMs = std::max(f.liveWorstMs, ms);
-      if (live.Closed()) break;
+      if (live.recorder->WaitClosed(0ms)) break;
     }
   });
 
@@ -404,10 +451,9 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
     const auto started = Clock::now();
     std::string failed;
     if (!LogInServerReplies(sim.login, started + kGiveUp)) failed = "the log-in server did not reply";
-    SourceLink link;
+    Client link;
     if (failed.empty())
-      failed = LogIn(link, sim.trade, kTrader + "_T_AABBCCDDEEFF_" + std::to_string(program++), "127.0.0.1",
-                     kTrader, "123456", nullptr, started + kGiveUp);
+      failed = LogIn(link, sim.trade, kTrader + "_T_AABBCCDDEEFF_" + std::to_string(program++), passes);
     f.trader.Note(failed.empty(), Since(started), failed);
   }));
   // Another trader from a machine that never came before.
@@ -421,12 +467,10 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
   // A new push link of the trader's program.
   probes.push_back(paced([&] {
     const auto started = Clock::now();
-    SourceLink link;
-    std::string failed;
-    if (!link.Open(sim.push, kTraderPush, "127.0.0.1", kGiveUp)) {
-      failed = "no session start";
-    } else {
-      const auto answer = SubscribeOwn(link, kTraderPush, started + kGiveUp);
+    Client link;
+    std::string failed = Connect(link, sim.push, kTraderPush, passes);
+    if (failed.empty()) {
+      const auto answer = SubscribeOwn(link, kTraderPush);
       if (!answer)
         failed = "subscription unanswered";
       else if (answer->returnCode != 0)
@@ -437,8 +481,7 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
   for (auto& t : probes) t.join();
   done = true;
   liveThread.join();
-  livePush.Next(10ms);
-  f.traderPushKept = !livePush.Closed();
+  f.traderPushKept = !livePush.recorder->WaitClosed(0ms);
   f.connections = stranger.connections;
   f.closed = stranger.closedByServer;
   f.requests = stranger.requests;
@@ -558,12 +601,11 @@ TEST(FxSimStrangers, NoShapeOfAStrangerKeepsATraderOutOrGrowsFxSim) {
 
 // Another user of the trader's own machine: his connections and the
 // trader's come from one address, and before its session start a trader's
-// connection looks like any other. fxsim still closes some of the trader's
-// fresh connections while such a user re-opens hundreds of them (measured:
-// 1 of 5 fresh log-ins got in), and borrowed push names opened before his own
-// push link still cost him that link under the same churn. Kept runnable
-// (--gtest_also_run_disabled_tests) until it holds.
-TEST(FxSimStrangers, DISABLED_AnotherUserOfTheTradersMachineKeepsNoFreshLogInOut) {
+// connection looks like any other but for the pass his program keeps (which
+// the other user cannot read): his fresh log-ins and new push links get in
+// while that user re-opens hundreds of idle connections, also after push
+// links of his program's name were opened before his own.
+TEST(FxSimStrangers, AnotherUserOfTheTradersMachineKeepsNoFreshLogInOut) {
   if (fxtest::FxSimProgramPath().empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   HoldsAgainst({
       {"another user of 127.0.0.1 re-opening 200 hello-only connections", Port::Trade,

@@ -6,6 +6,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/core/Dispatcher.h"
@@ -31,11 +34,39 @@ std::string LinkLoginName(std::string_view fundAccount, TLinkSide side) {
   return name;
 }
 
+namespace {
+
+// Where the program keeps the passes the back ends give it once it proved
+// an account (the SDK writes and reads the file): the user's own settings
+// folder, which only he may enter; "" when there is none.
+std::string LinkPassFile() {
+  namespace fs = std::filesystem;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path dir;
+  if (config && config[0] == '/')
+    dir = config;
+  else if (home && home[0] == '/')
+    dir = fs::path(home) / ".config";
+  else
+    return {};
+  dir /= "fxdesk";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return {};
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) return {};
+  return (dir / "link-passes").string();
+}
+
+}  // namespace
+
 void WriteLinkConfig(r4sdk::IConfigInterface& config, const TLinkSettings& settings, const TProxyInfo& proxy,
                      TLinkSide side, std::string_view loginName) {
   const bool trade = side == TLinkSide::Trade;
   config.SetString("r4sdk", "servers", settings.Server + ":" + std::to_string(settings.Port));
   config.SetString("r4sdk", "login_name", loginName);
+  config.SetString("r4sdk", "pass_file", LinkPassFile());
   config.SetInt("r4sdk", "lang", trade ? 2052 : 1033);
   config.SetInt("r4sdk", "send_queue_size", 1000);
   if (!trade) {

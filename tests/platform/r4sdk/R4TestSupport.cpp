@@ -354,7 +354,7 @@ std::uint16_t freePort() {
 
 std::unique_ptr<r4sdk::net::Transport> sessionFrom(const std::string& from, std::uint16_t port,
                                                    const std::string& loginName,
-                                                   std::chrono::milliseconds wait) {
+                                                   std::chrono::milliseconds wait, const std::string* pass) {
   using namespace r4sdk;
   const auto deadline = net::Clock::now() + wait;
   net::Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -374,6 +374,10 @@ std::unique_ptr<r4sdk::net::Transport> sessionFrom(const std::string& from, std:
   wire::FrameReader reader(wire::kMaxHandshakeFrame, wire::kClientHandshakeKinds);
   net::ClientHello hello;
   hello.loginName = loginName;
+  if (pass) {
+    hello.takesPass = true;
+    hello.pass = *pass;
+  }
   if (!net::clientHandshake(*transport, reader, hello, deadline).ok()) return nullptr;
   return transport;
 }

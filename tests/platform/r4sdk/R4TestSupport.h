@@ -178,8 +178,11 @@ std::uint16_t freePort();
 // A session started with the server on 127.0.0.1:port from a chosen
 // loopback address ("127.0.0.5"), so that the server sees that address;
 // nullptr when the server refused it or did not start it within the wait.
+// With `pass`, its session start says that it keeps passes and shows the
+// one given (none when empty).
 std::unique_ptr<r4sdk::net::Transport> sessionFrom(const std::string& from, std::uint16_t port,
                                                    const std::string& loginName,
-                                                   std::chrono::milliseconds wait = 5000ms);
+                                                   std::chrono::milliseconds wait = 5000ms,
+                                                   const std::string* pass = nullptr);
 
 }  // namespace r4test

@@ -20,6 +20,8 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -290,6 +292,12 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingTheOneThatDidLeastWhateverItsAd
        {{"127.0.0.1", "t", Deed::Asks}, {"127.0.0.1", "churn"}},
        {"127.0.0.1", "n"},
        1},
+      {"on a machine that holds a proved link, an idle one before one that has only just connected",
+       10,
+       3,
+       {{"127.0.0.1", "proved-t"}, {"127.0.0.1", "churn"}, {"127.0.0.1", "", Deed::Silent}},
+       {"127.0.0.1", "n"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,8 +343,9 @@ TEST(ServerRoom, ANewConnectionMakesRoomByClosingTheOneThatDidLeastWhateverItsAd
 }
 
 // Beyond the connections that may be in their start at once, a new one
-// expires the one that did least: never heard from before one part-way
-// through its start, an address that holds a proved link last.
+// expires, of the address that has the most of them, the one that did
+// least: never heard from before one part-way through its start, an address
+// that holds a proved link last.
 TEST(ServerRoom, TheStartingPlacesGoByWhatEachConnectionDidNotByItsAddress) {
   const struct Case {
     const char* what;
@@ -350,6 +359,9 @@ TEST(ServerRoom, TheStartingPlacesGoByWhatEachConnectionDidNotByItsAddress) {
        {{"127.0.0.200", "", Deed::Starts},
         {"127.0.0.2", "", Deed::Silent},
         {"127.0.0.250", "", Deed::Silent}},
+       1},
+      {"one of the address that has the most, not another machine's newer one",
+       {{"127.0.0.2", "", Deed::Starts}, {"127.0.0.2", "", Deed::Starts}, {"127.0.0.3", "", Deed::Starts}},
        1},
       {"the stranger's, not the older one of an address that holds a proved link",
        {{"127.0.0.1", "proved-t"},
@@ -591,4 +603,147 @@ TEST(ServerRoom, AnAddressesTurnsGoByWhatItsConnectionsDo) {
     EXPECT_EQ(ask(*second, "log-in"), "echo:log-in");
     EXPECT_TRUE(stillOpen(*first));
   }
+}
+
+namespace {
+
+// A session's log-in (a request, answered) and the pass the server gives it
+// once it proved itself; "" when none came within the wait.
+std::string logInForPass(net::Transport& t, std::chrono::milliseconds wait = 5000ms) {
+  const auto deadline = net::Clock::now() + wait;
+  if (!net::writeAll(t, requestFrame(1, "log-in"), deadline).ok()) return {};
+  wire::FrameReader reader(wire::kDefaultMaxFrame, wire::kClientLinkKinds);
+  wire::Frame frame;
+  while (net::readFrame(t, reader, frame, deadline).ok())
+    if (frame.kind == wire::FrameKind::Pass) return std::string(frame.payload);
+  return {};
+}
+
+// Sessions named "owner-<owner>" prove themselves as that owner by their
+// first request (their log-in), the others by their name (ByName).
+class Owners {
+ public:
+  ServerOptions Options(std::size_t burst, double perSecond) const {
+    ServerOptions o;
+    o.standing = [logins = logins_](const ServerSession& s) {
+      if (s.LoginName().rfind("owner-", 0) != 0) return ByName(s);
+      return logins->Has(s.Id()) ? SessionStanding::Proved : SessionStanding::Unproved;
+    };
+    o.passOwner = [](const ServerSession& s) {
+      const std::string name = s.LoginName();
+      return name.rfind("owner-", 0) == 0 ? name.substr(6) : std::string();
+    };
+    o.newConnectionBurst = burst;
+    o.newConnectionsPerSecond = perSecond;
+    return o;
+  }
+  // Notes each session's log-in as the server answers it.
+  void Serve(TestServer& server) const {
+    server.answer = [logins = logins_](const SessionPtr& s, std::uint32_t, IESBMessage& m) {
+      logins->Add(s->Id());
+      m.ChangeReqToAns();
+      return true;
+    };
+  }
+
+ private:
+  struct LogIns {
+    std::mutex m;
+    std::set<std::uint64_t> ids;
+    void Add(std::uint64_t id) {
+      std::lock_guard lock(m);
+      ids.insert(id);
+    }
+    bool Has(std::uint64_t id) {
+      std::lock_guard lock(m);
+      return ids.count(id) != 0;
+    }
+  };
+  std::shared_ptr<LogIns> logins_ = std::make_shared<LogIns>();
+};
+
+}  // namespace
+
+// A client program that proved itself is given its address's pass, and its
+// next connection from there that shows it is served at once although the
+// address's turns are spent; a pass vouches only for connections of its own
+// address, for a few at a time; what shows none, or a pass it was not
+// given, waits for its turn.
+TEST(ServerRoom, APassOfItsAddressLetsAProvedProgramsNextConnectionInBeforeTheAddressesTurn) {
+  const Owners owners;
+  ServerOptions o = owners.Options(1, 0.05);  // after the first, the next turn in twenty seconds
+  ServerRoomLimits limits{512, 0, o.newConnectionsPerSecond, o.newConnectionBurst};
+  limits.vouchedPerPass = 2;
+  o.room = MakeServerRoom(limits);
+  TestServer server(o);
+  owners.Serve(server);
+  ASSERT_TRUE(server.start());
+  const std::string none;
+  auto trader = sessionFrom("127.0.0.2", server.port(), "owner-a", 5000ms, &none);
+  ASSERT_TRUE(trader);
+  const std::string pass = logInForPass(*trader);
+  ASSERT_EQ(pass.size(), net::kPassSize);
+  // A session that does not keep passes is given none.
+  auto other = sessionFrom("127.0.0.3", server.port(), "owner-b");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(logInForPass(*other, 300ms), "");
+  // Their log-ins gave their turns back; sessions that proved themselves
+  // otherwise (no idlers whose places a newcomer could take) spend them.
+  auto spent2 = sessionFrom("127.0.0.2", server.port(), "proved-2");
+  auto spent3 = sessionFrom("127.0.0.3", server.port(), "proved-3");
+  ASSERT_TRUE(spent2 && spent3);
+
+  const std::string bogus(net::kPassSize, 'x');
+  const struct {
+    const char* what;
+    std::string from;
+    const std::string* shows;
+    bool servedAtOnce;
+  } cases[] = {
+      {"its own pass", "127.0.0.2", &pass, true},
+      {"no pass", "127.0.0.2", &none, false},
+      {"a pass never given", "127.0.0.2", &bogus, false},
+      {"the pass on another address", "127.0.0.3", &pass, false},
+      {"its own pass again, idle beside the first", "127.0.0.2", &pass, true},
+      {"its own pass beyond the two it vouches for at a time", "127.0.0.2", &pass, false},
+  };
+  std::vector<std::unique_ptr<net::Transport>> held;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = sessionFrom(c.from, server.port(), "idle", 1500ms, c.shows);
+    EXPECT_EQ(s != nullptr, c.servedAtOnce);
+    if (s) held.push_back(std::move(s));
+  }
+  // One of those it vouches for goes: the pass vouches for the next.
+  held.pop_back();
+  EXPECT_TRUE(sessionFrom("127.0.0.2", server.port(), "idle", 1500ms, &pass));
+}
+
+// When its address's places are taken, a connection that showed its
+// address's pass is not closed for a newer one that showed none while any
+// other one may go.
+TEST(ServerRoom, AConnectionThatShowedItsAddressesPassKeepsItsPlaceAmongItsAddressesIdlers) {
+  const Owners owners;
+  ServerOptions o = owners.Options(100, 100);
+  ServerRoomLimits limits{512, 4, o.newConnectionsPerSecond, o.newConnectionBurst};
+  o.room = MakeServerRoom(limits);
+  TestServer server(o);
+  owners.Serve(server);
+  ASSERT_TRUE(server.start());
+  const std::string none;
+  auto trader = sessionFrom("127.0.0.2", server.port(), "owner-a", 5000ms, &none);
+  ASSERT_TRUE(trader);
+  const std::string pass = logInForPass(*trader);
+  ASSERT_EQ(pass.size(), net::kPassSize);
+  // The newest of the trader's connections, still to log in.
+  auto vouched = sessionFrom("127.0.0.2", server.port(), "idle", 5000ms, &pass);
+  ASSERT_TRUE(vouched);
+  std::vector<std::unique_ptr<net::Transport>> idlers;
+  for (int i = 0; i < 6; ++i) {
+    auto s = sessionFrom("127.0.0.2", server.port(), "idle");
+    ASSERT_TRUE(s) << i;
+    idlers.push_back(std::move(s));
+  }
+  EXPECT_TRUE(stillOpen(*vouched));
+  EXPECT_TRUE(stillOpen(*trader));
 }
