@@ -262,9 +262,8 @@ TYPED_TEST(PagedOrdersE2E, TheWholeListReadsNewestFirstWithPagesFromTheNewest) {
 
 // The status line through a refill of a list of five pages and more: from
 // the refresh key on it says that the orders are awaited, and it says that
-// they are in once, when the whole list shows; the pages between change
-// nothing on it.
-TYPED_TEST(PagedOrdersE2E, TheStatusLineSaysTheOrdersAreInOnceTheWholeListShows) {
+// they are in only when the whole list shows; the pages between say nothing.
+TYPED_TEST(PagedOrdersE2E, TheStatusLineSaysTheOrdersAreInWhenTheWholeListShows) {
   this->sim_->GetScenario().FindAccount(TypeParam::kAccount)->balance = 5000000;
   const std::vector<std::int32_t> numbers = this->PlaceOrders(kOrders);
   this->LogInActive();
@@ -296,8 +295,12 @@ TYPED_TEST(PagedOrdersE2E, TheStatusLineSaysTheOrdersAreInOnceTheWholeListShows)
       [&] { return this->Orders(orders) == listed && line->text().toStdString() == done; }, 10000))
       << orders.rowCount() << " rows; " << line->text().toStdString();
   line->removeEventFilter(&watch);
-  const std::vector<std::pair<std::string, bool>> said = {{"正在等待『查委托』应答...", false}, {done, true}};
-  EXPECT_EQ(watch.shown, said);
+  // Other texts (the fund's, a refill the window asks after) may come
+  // between; the orders' success comes only over the whole list.
+  ASSERT_FALSE(watch.shown.empty());
+  EXPECT_EQ(watch.shown.front(), std::make_pair(std::string("正在等待『查委托』应答..."), false));
+  for (const auto& [text, whole] : watch.shown)
+    if (text == done) EXPECT_TRUE(whole) << "the success said before the list was in";
 }
 
 // A short list whose rows move under the highlight: an order of another
