@@ -299,8 +299,11 @@ TYPED_TEST(PagedOrdersE2E, TheStatusLineSaysTheOrdersAreInWhenTheWholeListShows)
   // between; the orders' success comes only over the whole list.
   ASSERT_FALSE(watch.shown.empty());
   EXPECT_EQ(watch.shown.front(), std::make_pair(std::string("正在等待『查委托』应答..."), false));
-  for (const auto& [text, whole] : watch.shown)
-    if (text == done) EXPECT_TRUE(whole) << "the success said before the list was in";
+  for (const auto& [text, whole] : watch.shown) {
+    if (text == done) {
+      EXPECT_TRUE(whole) << "the success said before the list was in";
+    }
+  }
 }
 
 // A short list whose rows move under the highlight: an order of another
