@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -426,6 +427,19 @@ TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
 namespace {
 
 std::optional<std::int32_t> NumberAt(const StringGrid& grid, int col, int row) {
+  // An order number's text is short and ASCII: read from the cell as stored,
+  // with no conversion of a text a row.
+  const QString& text = grid.cellText(col, row);
+  std::array<char, 32> ascii;
+  if (text.size() < static_cast<qsizetype>(ascii.size())) {
+    std::size_t n = 0;
+    for (const QChar c : text) {
+      if (c.unicode() >= 0x80) break;
+      ascii[n++] = static_cast<char>(c.unicode());
+    }
+    if (n == static_cast<std::size_t>(text.size()))
+      return platform::parseInt32(platform::trimView(std::string_view(ascii.data(), n)));
+  }
   return platform::parseInt32(platform::trimView(grid.cell(col, row)));
 }
 

@@ -398,7 +398,7 @@ void TTradeTables::UpdateEntrustByPush(int page, std::int32_t entrustNo, bool on
                                    onlyCancellable);
 }
 
-void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
+bool TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
   StringGrid* grid = shown ? Grid(*shown) : nullptr;
   if (grid != nullptr && !over.empty()) {
@@ -420,6 +420,7 @@ void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
     }
   }
   if (const auto next = walk_.Answered(grid, entrustAnswerRows_)) SendEntrustsQuery(*next);
+  return !walk_.Waiting();
 }
 
 void TTradeTables::AddBusinessByPush(int page, const TBusinessReportRecord& record) {

@@ -78,7 +78,7 @@ class TTradeTables : public QObject, public ITradeGridFillers {
   void InsertEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
   void InsertQueryEntrustRow(TTradeGrid grid, TBizUnpacker& unpacker) override;
   // Lays the reports that overtook the answer over the grid it was shown in.
-  void EntrustsAnswered(std::optional<TTradeGrid> shown) override;
+  bool EntrustsAnswered(std::optional<TTradeGrid> shown) override;
 
   // ---- what the main window's services delegate here
   int ActiveTradePage() const;

@@ -58,9 +58,14 @@ bool GridModel::setUtf8(int col, int row, std::string_view utf8) {
   if (col < 0 || col >= columns() || row < 0 || row >= rows_) return false;
   QString& cell = columns_[static_cast<std::size_t>(col)].cells[static_cast<std::size_t>(row)];
   if (!isAscii(utf8)) {
-    QString converted = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    if (cell == converted) return false;
-    cell = std::move(converted);
+    if (lastUtf8_.size() <= static_cast<std::size_t>(col)) lastUtf8_.resize(columns_.size());
+    Utf8Kept& kept = lastUtf8_[static_cast<std::size_t>(col)];
+    if (utf8 != kept.utf8) {
+      kept.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+      kept.utf8.assign(utf8);
+    }
+    if (cell == kept.text) return false;
+    cell = kept.text;
     markDirty(row, col);
     return true;
   }

@@ -100,6 +100,15 @@ class GridModel : public QAbstractTableModel {
   void markRowsDirty(int first, int last);
 
   std::vector<GridColumn> columns_;
+  // By column, the last text that is not ASCII written through setUtf8 and
+  // its conversion: such texts (sides, states, names) repeat down a column,
+  // and the cells that show one share its conversion, made once. A text
+  // converts the same whichever column it was kept for.
+  struct Utf8Kept {
+    std::string utf8;
+    QString text;
+  };
+  std::vector<Utf8Kept> lastUtf8_;
   int rows_ = 0;
   int dirtyFirst_ = 1;
   int dirtyLast_ = 0;

@@ -28,7 +28,6 @@ void TProcessRecvData::EntrustsAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   }
   services_.RunFollowUpActions(u);
   u.First();
-  Status(kStatusInfo, "『查委托』返回成功！");
   std::optional<TTradeGrid> shown;
   switch (services_.ActiveTradePage()) {
     case kTradePageOrders:
@@ -42,7 +41,9 @@ void TProcessRecvData::EntrustsAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     default:
       break;
   }
-  services_.Grids().EntrustsAnswered(shown);
+  // A page of a longer list says nothing: the line keeps saying that the
+  // orders are awaited until the list is in.
+  if (services_.Grids().EntrustsAnswered(shown)) Status(kStatusInfo, "『查委托』返回成功！");
 }
 
 void TProcessRecvData::BusinessAnswer(TBizUnpacker& u, std::int32_t errorNo) {

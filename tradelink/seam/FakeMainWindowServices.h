@@ -54,8 +54,11 @@ class FakeTradeGrids : public ITradeGridFillers {
   }
   // Every orders answer handled: the grid it was shown in, -1 for none.
   std::vector<int> entrustsAnswered;
-  void EntrustsAnswered(std::optional<TTradeGrid> shown) override {
+  // A page of the orders is still on its way after each answer.
+  bool entrustPagesToCome = false;
+  bool EntrustsAnswered(std::optional<TTradeGrid> shown) override {
     entrustsAnswered.push_back(shown ? static_cast<int>(*shown) : -1);
+    return !entrustPagesToCome;
   }
 
  private:

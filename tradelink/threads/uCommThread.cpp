@@ -285,11 +285,12 @@ bool TBaseProessThread::WaitForItem() {
   return !ring_.EmptyLocked();
 }
 
-void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler) {
+void TBaseProessThread::RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler,
+                                      std::chrono::milliseconds gap) {
   std::chrono::steady_clock::time_point lastHandOver{};
   while (!Terminated()) {
     if (!WaitForItem() || Terminated()) break;
-    if (const auto due = lastHandOver + kHandOverGap; std::chrono::steady_clock::now() < due) {
+    if (const auto due = lastHandOver + gap; std::chrono::steady_clock::now() < due) {
       std::this_thread::sleep_until(due);
       if (Terminated()) break;
     }

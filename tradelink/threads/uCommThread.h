@@ -179,23 +179,25 @@ class TBaseProessThread {
   // Releases the read node; true when more items wait.
   bool AdvanceRead() { return ring_.Advance(); }
 
+  // Hand-overs begin at most this often: the first item after a quiet spell
+  // goes at once, a stream of items goes in batches, so that the main thread
+  // wakes a thousand times a second at most rather than once or twice an
+  // item.
+  static constexpr std::chrono::milliseconds kHandOverGap{1};
+
   // The loop of a queue thread: until termination, the items are handed to
   // handler on the main thread by synchronised calls, one at a time and in
   // order; one call takes what is waiting for at most kHandOverBudget, then
   // the main thread gets back to its own events. An exception from the
   // handler is logged with the kind text and the item counts as handled.
   // Termination ends the loop after the item in hand; items still queued are
-  // dropped.
-  void RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler);
+  // dropped. Hand-overs begin at most every gap (kHandOverGap by default).
+  void RunWorkerLoop(const std::function<void(const TQueueNode&)>& handler,
+                     std::chrono::milliseconds gap = kHandOverGap);
   static constexpr std::chrono::milliseconds kHandOverBudget{4};
   // Handled items go back to the producers in groups of at most this many
   // (and at the end of each hand-over), one lock per group.
   static constexpr std::size_t kReleaseEvery = 32;
-  // Hand-overs begin at most this often: the first item after a quiet spell
-  // goes at once, a stream of items goes in batches, so that the main thread
-  // wakes a thousand times a second at most rather than once or twice an
-  // item.
-  static constexpr std::chrono::milliseconds kHandOverGap{1};
 
   // Writes kind-independent text to the error log (main thread).
   void LogError(std::string_view text) const;

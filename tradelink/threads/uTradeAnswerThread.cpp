@@ -10,7 +10,12 @@ TTradeAnswerThreadProc::TTradeAnswerThreadProc(AnswerDispatch dispatch, platform
 TTradeAnswerThreadProc::~TTradeAnswerThreadProc() { Stop(); }
 
 void TTradeAnswerThreadProc::Execute() {
-  RunWorkerLoop([this](const TQueueNode& node) { ProcessAnswer(node); });
+  // An answer goes to the main thread as soon as it comes, with no gap since
+  // the hand-over before: the main thread asked for it, and a walk of pages
+  // asks each page only once the one before is in, so a gap would hold every
+  // page of it. Answers that came while the main thread was busy still go
+  // together in one hand-over.
+  RunWorkerLoop([this](const TQueueNode& node) { ProcessAnswer(node); }, std::chrono::milliseconds{0});
 }
 
 void TTradeAnswerThreadProc::ProcessAnswer(const TQueueNode& node) {

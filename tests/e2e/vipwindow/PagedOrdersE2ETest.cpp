@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditionHands.h"
@@ -255,6 +258,52 @@ TYPED_TEST(PagedOrdersE2E, TheWholeListReadsNewestFirstWithPagesFromTheOldest) {
 
 TYPED_TEST(PagedOrdersE2E, TheWholeListReadsNewestFirstWithPagesFromTheNewest) {
   this->WholeListThroughRefills(true);
+}
+
+// The status line through a refill of a list of five pages and more: from
+// the refresh key on it says that the orders are awaited, and it says that
+// they are in only when the whole list shows; the pages between say nothing.
+TYPED_TEST(PagedOrdersE2E, TheStatusLineSaysTheOrdersAreInWhenTheWholeListShows) {
+  this->sim_->GetScenario().FindAccount(TypeParam::kAccount)->balance = 5000000;
+  const std::vector<std::int32_t> numbers = this->PlaceOrders(kOrders);
+  this->LogInActive();
+  StringGrid& orders = this->PendingOrders();
+  std::vector<std::string> listed = this->NewestFirst(numbers);
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->Orders(orders) == listed; }, 10000)) << orders.rowCount();
+
+  // Each text of the orders query the line shows, and whether the list
+  // showed every order then.
+  struct Watch : QObject {
+    std::function<bool()> whole;
+    std::vector<std::pair<std::string, bool>> shown;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::ToolTipChange) {
+        const std::string text = static_cast<QLabel*>(object)->toolTip().toStdString();
+        if (text.find("查委托") != std::string::npos) shown.emplace_back(text, whole());
+      }
+      return false;
+    }
+  } watch;
+  watch.whole = [&] { return this->Orders(orders) == listed; };
+  auto* line = this->form_->template findChild<QLabel*>(QStringLiteral("pnlReturnMsg"));
+  ASSERT_NE(line, nullptr);
+  line->installEventFilter(&watch);
+  listed.insert(listed.begin(), std::to_string(this->PlaceOrders(1).front()));
+  this->PressF5(orders);
+  const std::string done = "『查委托』返回成功！";
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return this->Orders(orders) == listed && line->text().toStdString() == done; }, 10000))
+      << orders.rowCount() << " rows; " << line->text().toStdString();
+  line->removeEventFilter(&watch);
+  // Other texts (the fund's, a refill the window asks after) may come
+  // between; the orders' success comes only over the whole list.
+  ASSERT_FALSE(watch.shown.empty());
+  EXPECT_EQ(watch.shown.front(), std::make_pair(std::string("正在等待『查委托』应答..."), false));
+  for (const auto& [text, whole] : watch.shown) {
+    if (text == done) {
+      EXPECT_TRUE(whole) << "the success said before the list was in";
+    }
+  }
 }
 
 // A short list whose rows move under the highlight: an order of another

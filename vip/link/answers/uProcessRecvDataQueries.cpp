@@ -29,22 +29,26 @@ void TProcessRecvData::EntrustsAnswer(TBizUnpacker& u, std::int32_t errorNo) {
     return;
   }
   services_.RunFollowUpActions(u);
-  constexpr std::string_view done = "『查委托』返回成功！";
   std::optional<TTradeGrid> shown;
+  bool filled = true;
+  u.First();
   switch (services_.ActiveTradePage()) {
     case kTradePageEntrust:
       shown = TTradeGrid::AdvGridEntrust;
-      FillAndReport(*shown, u, kFillPendingEntrusts, done);
+      filled = services_.Grids().FillGridByFunction(*shown, u, kFillPendingEntrusts);
       break;
     case kTradePageQueryEntrust:
       shown = TTradeGrid::AdvGridQueryEntrust;
-      FillAndReport(*shown, u, kFillEntrusts, done);
+      filled = services_.Grids().FillGridByFunction(*shown, u, kFillEntrusts);
       break;
     default:
-      services_.ShowStatusMessage(kStatusInfo, done);
       break;
   }
-  services_.Grids().EntrustsAnswered(shown);
+  // A fill that stops part way has said so itself. A page of a longer list
+  // says nothing: the line keeps saying that the orders are awaited until the
+  // list is in.
+  if (services_.Grids().EntrustsAnswered(shown) && filled)
+    services_.ShowStatusMessage(kStatusInfo, "『查委托』返回成功！");
 }
 
 void TProcessRecvData::BusinessAnswer(TBizUnpacker& u, std::int32_t errorNo) {

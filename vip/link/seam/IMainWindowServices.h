@@ -117,8 +117,11 @@ class ITradeGridFillers {
   virtual void InsertEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
   virtual void InsertQueryEntrustRow(TTradeGrid /*grid*/, TBizUnpacker& /*unpacker*/) {}
   // An answer to the orders query (622201) has been handled: shown in the
-  // grid, or in none (a refusal, or neither orders page shows).
-  virtual void EntrustsAnswered(std::optional<TTradeGrid> /*shown*/) {}
+  // grid, or in none (a refusal, or neither orders page shows). False while
+  // a page of the list is on its way (a walk of the pages goes on): the
+  // answer's success is said once the list is in, and until then the status
+  // line keeps saying that the orders are awaited.
+  virtual bool EntrustsAnswered(std::optional<TTradeGrid> /*shown*/) { return true; }
 };
 
 // The status line, the order hint, the logs and the caption are fxdesk's

@@ -334,7 +334,7 @@ void TTradeTables::UpdateEntrustByPush(TTradeGrid id, std::int32_t entrustNo,
   commnGrid_.UpdateEntrustByPush(*grid, entrustNo, fill, status);
 }
 
-void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
+bool TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   const std::vector<TKeptReport> over = reportsOverQuery_.Answered();
   StringGrid* grid = shown ? Grid(*shown) : nullptr;
   if (grid != nullptr) {
@@ -345,9 +345,10 @@ void TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   }
   if (const auto next = walk_.Answered(grid, entrustAnswerRows_)) {
     SendEntrustsQuery(next->empty() ? kFirstEntrustPage : std::string_view(*next));
-    return;
+    return !walk_.Waiting();
   }
   if (grid != nullptr) WidenTradingCodes(*grid);
+  return true;
 }
 
 void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {
