@@ -82,6 +82,7 @@ class FirstPaint : public QObject {
 // A plain Qt program of the same kind: application, font, one dialog; tells
 // "shown" once the dialog has painted.
 inline int BareChild(int argc, char** argv) {
+  Tell("main", NowNs());
   fxdesk::TFxApplication app(argc, argv);
   platform::ui::applyDefaultUiFont();
   QDialog dialog;

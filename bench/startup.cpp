@@ -16,7 +16,10 @@
 //                     starts the same way and shows a plain dialog with one
 //                     label (what any Qt program of this kind pays), started
 //                     in the same round (before the cold child in odd
-//                     rounds, after it in even ones).
+//                     rounds, after it in even ones). Printed split at what
+//                     the child tells: process start (to main), Qt, the
+//                     main window built unmapped, the log-in dialog built
+//                     and painted; the bare child's process start beside.
 //   first log-in      from the click on the dialog's log-in button until
 //                     the last post-login step is done and a frame shows
 //                     the window as the steps left it, the first log-in of a
@@ -143,6 +146,7 @@ constexpr int kCappedPixmapsKb = 64;
 
 int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIns, bool handshake,
               bool clearPixmaps = false, bool capPixmaps = false) {
+  Tell("main", NowNs());
   fxdesk::TFxApplication app(argc, argv);
   if (capPixmaps) QPixmapCache::setCacheLimit(kCappedPixmapsKb);
   Tell("pixmap_limit_kb", QPixmapCache::cacheLimit());
@@ -150,6 +154,7 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
   platform::ui::ScopedQtDispatcher mainThread;
   fxbench::ScriptedUi ui;
   platform::setProgramFolder(dir);
+  Tell("qt", NowNs());
 
   int rc = 0;
   for (int n = 0; n < logIns && rc == 0; ++n) {
@@ -174,6 +179,7 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
       rc = 4;
       break;
     }
+    if (n == 0) Tell("built", NowNs());
     // The window stays unmapped until the step that shows it; the program
     // shows the log-in from the event loop's first turn.
     bool formShown = false;
@@ -221,6 +227,11 @@ int MainChild(int argc, char** argv, const std::filesystem::path& dir, int logIn
 
 struct Figures {
   std::vector<double> shownMs, bareMs, firstLogInMs, dialogMs;
+  // Start to dialog by phase, by sample: process start (to main), Qt,
+  // main window built, log-in dialog built and painted; the bare start's
+  // process start and the rest of it.
+  std::vector<double> shownPhaseMs[4];
+  std::vector<double> bareProcessMs, bareRestMs;
   // The first log-in's own round trips, by sample: the log-in server
   // exchange, the trade session's start and its trade requests.
   std::vector<double> roundTripsMs, loginServerMs, sessionStartMs, requestsMs;
@@ -271,6 +282,15 @@ class StartupBench : public fxbench::MainWindowHarness {
       return false;
     }
     f.shownMs.push_back(static_cast<double>(run.told.at("shown")[0] - run.startNs) / 1e6);
+    if (run.told.count("main") && run.told.count("qt") && run.told.count("built")) {
+      const std::int64_t ends[] = {run.told.at("main")[0], run.told.at("qt")[0], run.told.at("built")[0],
+                                   run.told.at("shown")[0]};
+      std::int64_t from = run.startNs;
+      for (int i = 0; i < 4; ++i) {
+        f.shownPhaseMs[i].push_back(static_cast<double>(ends[i] - from) / 1e6);
+        from = ends[i];
+      }
+    }
     f.firstLogInMs.push_back(static_cast<double>(run.told.at("login_us")[0]) / 1e3);
     if (run.told.count("dialog_us"))
       f.dialogMs.push_back(static_cast<double>(run.told.at("dialog_us")[0]) / 1e3);
@@ -306,6 +326,10 @@ class StartupBench : public fxbench::MainWindowHarness {
       return false;
     }
     f.bareMs.push_back(static_cast<double>(run.told.at("shown")[0] - run.startNs) / 1e6);
+    if (run.told.count("main")) {
+      f.bareProcessMs.push_back(static_cast<double>(run.told.at("main")[0] - run.startNs) / 1e6);
+      f.bareRestMs.push_back(static_cast<double>(run.told.at("shown")[0] - run.told.at("main")[0]) / 1e6);
+    }
     return true;
   }
 
@@ -436,6 +460,16 @@ int main(int argc, char** argv) {
   const bool shownMet = fxbench::PrintRounds(shown, fxbench::Goal::AtMost, kShownRatioGoal, "bare Qt dialog");
   std::printf("    median %.1f ms (the first goal, 300 ms on a quiet machine: %s)\n", Median(f.shownMs),
               fxbench::Verdict(fxbench::Absolute(!f.shownMs.empty() && Median(f.shownMs) <= 300)).c_str());
+  // Where the start goes: the same program file starts both children, so
+  // the process start is the same floor in both; what the bare dialog does
+  // not pay is the main window built unmapped and the log-in dialog's own
+  // build and first frame.
+  std::printf(
+      "    by phase, medians: process start (to main) %.1f ms, Qt (application, font, toolkit texts, "
+      "dispatcher) %.1f ms, main window built unmapped (to InitMainForm's end) %.1f ms, log-in dialog "
+      "built and painted %.1f ms; the bare Qt dialog: process start %.1f ms, the rest %.1f ms\n",
+      Median(f.shownPhaseMs[0]), Median(f.shownPhaseMs[1]), Median(f.shownPhaseMs[2]),
+      Median(f.shownPhaseMs[3]), Median(f.bareProcessMs), Median(f.bareRestMs));
   // Each sample beside its own round trips, measured right after it (the
   // best of three passes): a floor of the same round, which the machine's
   // load meets as it meets the sample, so the ratio is judged at any load.

@@ -26,8 +26,9 @@
 //                   program and its libraries, static initialisation), Qt
 //                   (application, font, toolkit texts, language module),
 //                   window build (to InitMainForm's end), hidden log-in (to
-//                   the log-in dialog's end) and post-login steps (to the
-//                   last one done and the frame after it).
+//                   the log-in dialog's end), post-login steps (to the last
+//                   one done) and the first frame (the frame that shows the
+//                   window as the steps left it).
 // Floors, in the same run: a child that starts the same way and shows a
 // plain dialog with one label (what any Qt program of this kind pays to
 // paint), before each sample; the hidden log-in's own round trips, measured
@@ -168,6 +169,7 @@ int VipProcess(int argc, char** argv, const std::filesystem::path& dir) {
     vip::TLoginSteps& steps = form.Steps();
     bool done = fxbench::WaitUntil([&] { return steps.Remaining() == 0 && steps.CurrentStep() == 0; },
                                    kChildLimitMs, 0);
+    fxbench::Tell("steps", fxbench::NowNs());
     // Usable once a frame shows the window as the steps left it.
     painted.painted = false;
     form.update();
@@ -270,10 +272,10 @@ fxsim::Scenario BenchScenario() {
 
 // The phases of the VIP half, by what the VIP process tells at each one's
 // end, counted from fxdesk's "spawn".
-constexpr const char* kPhases[] = {"main", "qt", "built", "loggedin", "ready"};
-constexpr const char* kPhaseNames[] = {"process start", "Qt", "window build", "hidden log-in",
-                                       "post-login steps"};
-constexpr int kPhaseCount = 5;
+constexpr const char* kPhases[] = {"main", "qt", "built", "loggedin", "steps", "ready"};
+constexpr const char* kPhaseNames[] = {"process start",    "Qt",         "window build", "hidden log-in",
+                                       "post-login steps", "first frame"};
+constexpr int kPhaseCount = 6;
 constexpr int kLogInPhase = 3;
 
 struct Figures {
