@@ -276,10 +276,13 @@ TYPED_TEST(BackEndBackE2E, AContractTypedBeforeTheBackEndThatCameBackAnswersShow
                                   fxdesk::TMainTimers::kHeartIntervalMs + 10000));
   }
   ASSERT_TRUE(this->sim_->WaitForSubscription(
-      fxsim::kIssueQuote, kCode, std::chrono::milliseconds(8 * fxdesk::TShellTimers::kReconnIntervalMs)));
+      fxsim::kIssueQuote, kCode, std::chrono::milliseconds(8 * fxdesk::TShellTimers::kReconnIntervalMs)))
+      << "page " << TypeParam::PricePages(form)->currentIndex() << ", 合约 "
+      << TypeParam::CodeBox(form)->currentText().toStdString() << ", 涨停 "
+      << TypeParam::UpLimit(form)->text().toStdString() << ", " << this->DepthText() << ", push link "
+      << form.Shell().LinkIconState(fxdesk::TLinkSide::Push);
   EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
-  ASSERT_TRUE(this->MoveMarket(kCode));
-  EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
+  EXPECT_TRUE(this->DepthFollowsTheMarket(kCode)) << this->DepthText();
 }
 
 }  // namespace

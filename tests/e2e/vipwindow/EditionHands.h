@@ -240,6 +240,16 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
     }
     return false;
   }
+  // fxsim's market moves and the depth frame shows where it went. A move
+  // pushed while the client was making its subscription again reached no
+  // one: the market moves again, as a live one does, a few times at most.
+  bool DepthFollowsTheMarket(const char* code) {
+    for (int move = 0; move < 5; ++move) {
+      if (!MoveMarket(code)) return false;
+      if (fxtest::waitUntil([&] { return DepthShowsQuote(code); }, 4000)) return true;
+    }
+    return false;
+  }
   // The account's positions as the back end starts its day with them.
   void HoldsAtStart(std::vector<fxsim::SimHolding> holdings) {
     this->sim_->GetScenario().FindAccount(TEdition::kAccount)->holdings = std::move(holdings);

@@ -154,10 +154,8 @@ class KeysAloneE2E : public EditionE2E<TEdition> {
     QTest::keyClick(codeBox, Qt::Key_Return);
     EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
 
-    // fxsim's market moves until SR701's best prices change; the frame
-    // follows the push.
-    ASSERT_TRUE(this->MoveMarket(kCode)) << kCode << " does not move";
-    EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
+    // fxsim's market moves; the frame follows its pushes.
+    EXPECT_TRUE(this->DepthFollowsTheMarket(kCode)) << this->DepthText();
 
     // Another contract typed over it while SR701's row is selected: the
     // frame takes the new one.
