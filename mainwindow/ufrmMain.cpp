@@ -193,6 +193,12 @@ void TfrmMain::BuildPanels() {
       if (functionNo == FN_CHECK_ENTRUST_PRICE) trade->CheckEntrustPrice(record);
     }
   };
+  // A check of the contract in 合约 that the lost session refused is asked
+  // again once the session is open again: the limits and the depth frame
+  // come with its answer.
+  core_->Dispatcher().SetReask(FN_CHECK_CONTRACT, [this] {
+    if (entryPanel_) entryPanel_->CheckContractAgain();
+  });
   entryHooks.WithdrawThenEntrust = [this](const TEntrustRecord& record) {
     TFuturesR4Comm* trade = core_->Trade();
     return trade != nullptr && trade->WithdrawThenEntrust(record, 1);

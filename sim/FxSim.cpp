@@ -698,6 +698,11 @@ void FxSim::SetRequestGate(RequestGate gate) {
   impl_->gate = gate ? std::make_shared<const RequestGate>(std::move(gate)) : nullptr;
 }
 
+FxSim::RequestGate FxSim::GetRequestGate() const {
+  std::lock_guard lock(impl_->handlerMutex);
+  return impl_->gate ? *impl_->gate : RequestGate();
+}
+
 void FxSim::SetBodyGate(BodyGate gate) {
   std::lock_guard lock(impl_->handlerMutex);
   impl_->bodyGate = gate ? std::make_shared<const BodyGate>(std::move(gate)) : nullptr;

@@ -244,6 +244,8 @@ class FxSim {
   // Empty: every request goes on.
   using RequestGate = std::function<bool(const SimRequest&, SimAnswer&)>;
   void SetRequestGate(RequestGate gate);
+  // The gate set; empty when none (to wrap it).
+  RequestGate GetRequestGate() const;
   // Decides, before a request's body is decoded or checked, whether its
   // body is worth that work: who sent it, its function number and the body
   // as it came. A gate that returns false has written its refusal into the

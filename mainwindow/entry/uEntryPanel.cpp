@@ -401,6 +401,14 @@ void TEntryPanel::RefreshEntryInfo() {
   lbledtDownLimit->SetText(price(t.downlimited_price));
 }
 
+void TEntryPanel::CheckContractAgain() {
+  const std::string code = box_->Code();
+  std::string exch, stored;
+  main_.FindContract(code, exch, stored);
+  if (exch.empty()) return;
+  CheckContract(code, exch);
+}
+
 // ---- handlers
 
 void TEntryPanel::cbbEntrustCodeExit() {

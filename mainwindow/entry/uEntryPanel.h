@@ -235,6 +235,11 @@ class TEntryPanel : public QObject, public TEntryBoxAnswers<IEntryPanel>, public
   TInfoBox* lbledtDownLimit = nullptr;
   TInfoBox* lbledtUpLimit = nullptr;
 
+  // The contract in 合约 checked again, as typing it checked it (its limits,
+  // the depth frame): after the session that refused the check was opened
+  // again. Nothing for a box that holds no known contract.
+  void CheckContractAgain();
+
   // ---- event handlers
   void cbbEntrustCodeEnter();
   void cbbEntrustCodeExit();

@@ -1,6 +1,7 @@
 #include "tradelink/answers/uProcessRecvData.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cfmmc/CfmmcEncrypt.h"
 #include "platform/core/TextUtil.h"
@@ -129,22 +130,44 @@ void TProcessRecvData::DispatchAnswer(std::int32_t functionNo, std::int32_t erro
   }
 
   if (errorNo >= kReloginErrorFirst && errorNo <= kReloginErrorLast && functionNo >= kReloginFunctionFirst &&
-      functionNo <= kReloginFunctionLast && relogin_) {
-    // The requests that went out on the lost session are refused one after
-    // another: the session is opened once for all of them, and again only
-    // after a quiet spell, so that the refusals of what was sent meanwhile
-    // cannot open it over and over.
-    const std::uint32_t now = platform::tickCount();
-    if (reloginTried_ && platform::ticksSince(lastRelogin_, now) < kReloginQuietMs) return;
-    reloginTried_ = true;
-    lastRelogin_ = now;
-    auto& session = services_.Session();
-    relogin_(session);
-    if (session.ReturnCode == 0) {
-      services_.RefreshTradeTables();
-      services_.AddPendingMessage(kReloginDoneMessage);
-    }
+      functionNo <= kReloginFunctionLast && relogin_)
+    SessionRefused(functionNo);
+}
+
+void TProcessRecvData::SessionRefused(std::int32_t functionNo) {
+  const bool reaskable = reasks_.count(functionNo) != 0;
+  // The requests that went out on the lost session are refused one after
+  // another: the session is opened once for all of them, and again only
+  // after a quiet spell, so that the refusals of what was sent meanwhile
+  // cannot open it over and over. A refusal that comes after the session
+  // was opened again is of a request sent before: it is asked again now,
+  // or once the session is open when opening it failed.
+  const std::uint32_t now = platform::tickCount();
+  if (reloginTried_ && platform::ticksSince(lastRelogin_, now) < kReloginQuietMs) {
+    if (reaskable && sessionOpen_)
+      ReaskOnce(functionNo);
+    else if (reaskable)
+      refused_.insert(functionNo);
+    return;
   }
+  if (reaskable) refused_.insert(functionNo);
+  reloginTried_ = true;
+  lastRelogin_ = now;
+  reasked_.clear();
+  auto& session = services_.Session();
+  relogin_(session);
+  sessionOpen_ = session.ReturnCode == 0;
+  if (!sessionOpen_) return;
+  services_.RefreshTradeTables();
+  services_.AddPendingMessage(kReloginDoneMessage);
+  for (std::int32_t refused : std::exchange(refused_, {})) ReaskOnce(refused);
+}
+
+void TProcessRecvData::ReaskOnce(std::int32_t functionNo) {
+  // A request refused again on the session just opened is not asked over
+  // and over: once per re-log-in.
+  if (!reasked_.insert(functionNo).second) return;
+  if (auto it = reasks_.find(functionNo); it != reasks_.end() && it->second) it->second();
 }
 
 void TProcessRecvData::StepProgress(int result, std::int32_t functionNo) {

@@ -3,7 +3,9 @@
 // report messages end in DispatchAnswer on the main thread. It marks the
 // waited-for answer as arrived, runs the one handler that the routing table
 // gives for the function number, and re-opens the token session after the
-// session errors 22004 to 22006 of a trading request. The handlers turn an
+// session errors 22004 to 22006 of a trading request; the requests of the
+// lost session that have a re-ask (SetReask) are asked again once the
+// session is open again. The handlers turn an
 // answer into changes of the main window, which they reach only through
 // IMainWindowServices.
 //
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +89,13 @@ class TProcessRecvData final : public IAnswerDispatcher {
   TProcessRecvData& operator=(const TProcessRecvData&) = delete;
 
   void SetRelogin(Relogin relogin) { relogin_ = std::move(relogin); }
+  // How a request of the function number is asked again: a request refused
+  // for the lost session (22004 to 22006) is asked again once the session
+  // is open again, at most once per re-log-in. For requests that ask
+  // something (a contract's check); never for one that changes the account.
+  void SetReask(std::int32_t functionNo, std::function<void()> reask) {
+    reasks_[functionNo] = std::move(reask);
+  }
   // For a function number whose table row names an outside handler; false
   // (and nothing installed) for any other number.
   bool SetOutsideHandler(std::int32_t functionNo, OutsideHandler handler);
@@ -155,12 +165,20 @@ class TProcessRecvData final : public IAnswerDispatcher {
   void StepProgress(int result, std::int32_t functionNo);
   void Status(std::uint8_t kind, std::string_view text);
   void Failure(std::string_view prefix, TBizUnpacker& u);
+  // A session error of a trading request: the session opened again, what
+  // it refused asked again.
+  void SessionRefused(std::int32_t functionNo);
+  void ReaskOnce(std::int32_t functionNo);
   platform::cfmmc::CfmmcLibrary& Cfmmc();
 
   IMainWindowServices& services_;
   Relogin relogin_;
   bool reloginTried_ = false;
   std::uint32_t lastRelogin_ = 0;  // tick of the last re-log-in
+  bool sessionOpen_ = false;       // the last re-log-in opened the session
+  std::map<std::int32_t, std::function<void()>> reasks_;
+  std::set<std::int32_t> refused_;  // refused for the lost session, waiting for it
+  std::set<std::int32_t> reasked_;  // asked again since the last re-log-in
   platform::LocalClock clock_;
   platform::cfmmc::CfmmcLibrary* cfmmc_ = nullptr;
   std::function<void(std::string_view)> trace_;

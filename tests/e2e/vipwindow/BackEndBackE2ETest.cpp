@@ -1,19 +1,30 @@
 // The back end dies in the middle of a refill of a long order list and comes
 // back on its ports with another book, alike in both editions against fxsim:
 // once the trade link is back, every list (orders, fills, positions) and the
-// fund show the new book within a few seconds, with no key pressed.
+// fund show the new book within a few seconds, with no key pressed; the
+// depth frame of a contract typed into 合约 shows its quotes again and
+// follows them.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "EditionHands.h"
+#include "dialogs/info/uKvFuMsgHint.h"
+#include "mainwindow/startup/uMainTimers.h"
 #include "mainwindow/startup/uShellTimers.h"
 #include "sim/answers/Orders.h"
 #include "support/DemoScenario.h"
@@ -24,6 +35,9 @@ namespace {
 using platform::ui::StringGrid;
 
 struct DeskBook : Desk {
+  // The client registers its token session again with the back end that
+  // came back, and says so in a pop-up.
+  static constexpr bool kRegistersAgain = true;
   // Its pending orders keep a filled order (显示可撤 off).
   static constexpr bool kPendingKeepsFilled = true;
   static const char* FillsGrid(Form& form) {
@@ -32,6 +46,7 @@ struct DeskBook : Desk {
 };
 
 struct VipBook : Vip {
+  static constexpr bool kRegistersAgain = false;
   static constexpr bool kPendingKeepsFilled = false;
   static const char* FillsGrid(Form& form) {
     return form.Tables().FillsBesideShown() ? "AdvGridEntrustBusin" : "AdvGridQueryBusin";
@@ -69,6 +84,67 @@ class BackEndBackE2E : public EditionE2E<TEdition> {
     EXPECT_NE(no, 0);
     return no;
   }
+  // A pop-up in view that reads the text.
+  static bool PopUpSays(const char* text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* hint = qobject_cast<fxdesk::TfrmKvMsgHint*>(w);
+          hint != nullptr && hint->isVisible() && hint->lblText->text().contains(QString::fromUtf8(text)))
+        return true;
+    return false;
+  }
+  // A click into 合约, the code typed over what it holds, Enter: the keys
+  // go where the keyboard is, as the trader's do.
+  void TypeContract(const char* code) {
+    QComboBox* box = TEdition::CodeBox(this->form());
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused == box || focused == box->lineEdit());
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused, QString::fromUtf8(code));
+    QTest::keyClick(focused, Qt::Key_Return);
+  }
+};
+
+// The back end that came back is slow to answer the trade link's first
+// request: it holds it until the test releases it (at the latest when the
+// holder goes).
+class HeldFirstRequest {
+ public:
+  HeldFirstRequest() = default;
+  HeldFirstRequest(const HeldFirstRequest&) = delete;
+  HeldFirstRequest& operator=(const HeldFirstRequest&) = delete;
+  ~HeldFirstRequest() { Release(); }
+  void Install(fxsim::FxSim& sim) {
+    const fxsim::FxSim::RequestGate gate = sim.GetRequestGate();
+    sim.SetRequestGate([gate, state = state_](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+      if (r.session.link == fxsim::Link::Trade) {
+        std::unique_lock lock(state->mutex);
+        if (!state->holds) {
+          state->holds = true;
+          state->released.wait_for(lock, std::chrono::seconds(30), [&] { return state->open; });
+        }
+      }
+      return gate ? gate(r, a) : true;
+    });
+  }
+  bool Holds() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->holds && !state_->open;
+  }
+  void Release() {
+    std::lock_guard lock(state_->mutex);
+    state_->open = true;
+    state_->released.notify_all();
+  }
+
+ private:
+  struct State {
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    bool holds = false;
+    bool open = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 using Editions = ::testing::Types<DeskBook, VipBook>;
@@ -161,6 +237,52 @@ TYPED_TEST(BackEndBackE2E, AfterTheBackEndComesBackWithAnotherBookEveryListShows
   EXPECT_EQ(fills(), newFills);
   EXPECT_EQ(positions(), newPositions);
   EXPECT_TRUE(money()) << TypeParam::EntryMoney(this->form())->text().toStdString();
+}
+
+// 行情盘口 ticked, SR701 typed into 合约: the depth frame shows its quote.
+// fxsim dies and comes back on its ports knowing no session of the client,
+// slow to answer the trade link's first request; meanwhile the trader types
+// MA701, whose check goes out before fxdesk has registered again and is
+// refused for the lost session. Once the back end answers (and fxdesk has
+// registered again), the frame shows MA701's quote of the back end that came
+// back and follows the quotes it pushes, with no key pressed.
+TYPED_TEST(BackEndBackE2E, AContractTypedBeforeTheBackEndThatCameBackAnswersShowsItsDepth) {
+  constexpr char kFirst[] = "SR701";
+  constexpr char kCode[] = "MA701";
+  this->LogInActive();
+  auto& form = this->form();
+  fxtest::SetBox(TypeParam::DepthBox(form), true);
+  ASSERT_NO_FATAL_FAILURE(this->TypeContract(kFirst));
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kFirst); }, 8000)) << this->DepthText();
+
+  const fxsim::FxSimOptions options = this->SimOnItsPorts();
+  this->sim_->Stop();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->TradeLinkIcon() == 1; }, 10000));
+  HeldFirstRequest held;
+  ASSERT_NO_FATAL_FAILURE(
+      this->RestartSim(options, fxtest::DemoScenario(), [&](fxsim::FxSim& sim) { held.Install(sim); }));
+  // The reconnect timer tries every interval; room for a few tries on a busy
+  // machine.
+  ASSERT_TRUE(fxtest::waitUntil([&] { return this->TradeLinkIcon() == 0 && held.Holds(); },
+                                8 * fxdesk::TShellTimers::kReconnIntervalMs));
+  ASSERT_NO_FATAL_FAILURE(this->TypeContract(kCode));
+  held.Release();
+
+  // A re-registration whose answers come late (behind the log-in's, which
+  // the back end that came back answers half a second late) is tried again
+  // on the next refusal: the fund's refresh, at the latest the heart-beat.
+  if (TypeParam::kRegistersAgain) {
+    ASSERT_TRUE(fxtest::waitUntil([&] { return this->PopUpSays("重新注册成功"); },
+                                  fxdesk::TMainTimers::kHeartIntervalMs + 10000));
+  }
+  ASSERT_TRUE(this->sim_->WaitForSubscription(
+      fxsim::kIssueQuote, kCode, std::chrono::milliseconds(8 * fxdesk::TShellTimers::kReconnIntervalMs)))
+      << "page " << TypeParam::PricePages(form)->currentIndex() << ", 合约 "
+      << TypeParam::CodeBox(form)->currentText().toStdString() << ", 涨停 "
+      << TypeParam::UpLimit(form)->text().toStdString() << ", " << this->DepthText() << ", push link "
+      << form.Shell().LinkIconState(fxdesk::TLinkSide::Push);
+  EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
+  EXPECT_TRUE(this->DepthFollowsTheMarket(kCode)) << this->DepthText();
 }
 
 }  // namespace

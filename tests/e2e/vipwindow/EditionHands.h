@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,7 @@
 #include "mainwindow/tables/uTradeTables.h"
 #include "mainwindow/ufrmMain.h"
 #include "platform/core/TextUtil.h"
+#include "sim/QuoteGenerator.h"
 #include "sim/answers/Orders.h"
 #include "sim/vip/VipAnswers.h"
 #include "support/TraderHands.h"
@@ -209,6 +211,45 @@ class EditionE2E : public WindowAgainstSim<typename TEdition::Form> {
     ASSERT_TRUE(fxtest::ClickMenuItem(*menu, item)) << itemName;
   }
   Form& form() { return *this->form_; }
+  // fxsim's quote of a contract now.
+  fxdesk::TQuoteRecord SimQuote(const char* code) {
+    std::lock_guard lock(this->sim_->StateMutex());
+    return *this->sim_->Quotes().Quote(code);
+  }
+  // The depth frame's 卖① and 买① show the contract's quote as fxsim has it.
+  bool DepthShowsQuote(const char* code) {
+    const platform::ui::StringGrid& depth = TEdition::DepthGrid(form());
+    const auto price = [&](int row) { return fxdesk::ParseNumber(platform::trimView(depth.cell(1, row))); };
+    const fxdesk::TQuoteRecord q = SimQuote(code);
+    return price(fxdesk::TFrameLevelPrice::kAskRow1) == q.SellPrice1 &&
+           price(fxdesk::TFrameLevelPrice::kBidRow1) == q.BuyPrice1;
+  }
+  std::string DepthText() {
+    const platform::ui::StringGrid& depth = TEdition::DepthGrid(form());
+    return "卖① " + depth.cell(1, fxdesk::TFrameLevelPrice::kAskRow1) + " 买① " +
+           depth.cell(1, fxdesk::TFrameLevelPrice::kBidRow1);
+  }
+  // fxsim's market steps, each pushed, until the contract's best prices
+  // change; false when they never do.
+  bool MoveMarket(const char* code) {
+    const fxdesk::TQuoteRecord before = SimQuote(code);
+    for (int i = 0; i < 100; ++i) {
+      this->sim_->PushQuoteStep();
+      const fxdesk::TQuoteRecord now = SimQuote(code);
+      if (now.SellPrice1 != before.SellPrice1 || now.BuyPrice1 != before.BuyPrice1) return true;
+    }
+    return false;
+  }
+  // fxsim's market moves and the depth frame shows where it went. A move
+  // pushed while the client was making its subscription again reached no
+  // one: the market moves again, as a live one does, a few times at most.
+  bool DepthFollowsTheMarket(const char* code) {
+    for (int move = 0; move < 5; ++move) {
+      if (!MoveMarket(code)) return false;
+      if (fxtest::waitUntil([&] { return DepthShowsQuote(code); }, 4000)) return true;
+    }
+    return false;
+  }
   // The account's positions as the back end starts its day with them.
   void HoldsAtStart(std::vector<fxsim::SimHolding> holdings) {
     this->sim_->GetScenario().FindAccount(TEdition::kAccount)->holdings = std::move(holdings);

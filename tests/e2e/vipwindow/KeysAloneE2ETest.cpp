@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +26,7 @@
 #include "dialogs/login/uSelfComponent.h"
 #include "dialogs/orders/uEntryBox.h"
 #include "dialogs/orders/ufrmMiniEntrust.h"
-#include "mainwindow/prices/uLevelPriceFrame.h"
 #include "mainwindow/tables/uGridFill.h"
-#include "sim/QuoteGenerator.h"
 #include "support/TraderHands.h"
 #include "vip/dialogs/login/ufrmLogin.h"
 #include "vip/window/mini/ufrmMiniEntrust.h"
@@ -135,27 +132,10 @@ class KeysAloneE2E : public EditionE2E<TEdition> {
     return RowsAt(orders, std::stod(price)) > 0;
   }
 
-  // fxsim's quote of a contract now.
-  fxdesk::TQuoteRecord Quote(const char* code) {
-    std::lock_guard lock(this->sim_->StateMutex());
-    return *this->sim_->Quotes().Quote(code);
-  }
-  // The depth frame's 卖① and 买① show the contract's quote as fxsim has it.
-  bool DepthShowsQuote(const char* code) {
-    const platform::ui::StringGrid& depth = TEdition::DepthGrid(this->form());
-    const auto price = [&](int row) { return fxdesk::ParseNumber(platform::trimView(depth.cell(1, row))); };
-    const fxdesk::TQuoteRecord q = Quote(code);
-    return price(fxdesk::TFrameLevelPrice::kAskRow1) == q.SellPrice1 &&
-           price(fxdesk::TFrameLevelPrice::kBidRow1) == q.BuyPrice1;
-  }
-  std::string DepthText() {
-    const platform::ui::StringGrid& depth = TEdition::DepthGrid(this->form());
-    return "卖① " + depth.cell(1, fxdesk::TFrameLevelPrice::kAskRow1) + " 买① " +
-           depth.cell(1, fxdesk::TFrameLevelPrice::kBidRow1);
-  }
   // 行情盘口 ticked by a click, the empty 自选行情 page shown by a click on
   // its tab, and SR701 typed into 合约 with Enter: the depth frame shows
-  // fxsim's SR701 quote, and follows the quotes fxsim pushes after it.
+  // fxsim's SR701 quote, and follows the quotes fxsim pushes after it;
+  // MA701 typed next replaces it there.
   void TypedContractFillsTheDepthFrame() {
     constexpr char kCode[] = "SR701";
     Form& form = this->form();
@@ -174,17 +154,18 @@ class KeysAloneE2E : public EditionE2E<TEdition> {
     QTest::keyClick(codeBox, Qt::Key_Return);
     EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
 
-    // fxsim's market moves until SR701's best prices change; the frame
-    // follows the push.
-    const fxdesk::TQuoteRecord before = Quote(kCode);
-    bool moved = false;
-    for (int i = 0; i < 100 && !moved; ++i) {
-      this->sim_->PushQuoteStep();
-      const fxdesk::TQuoteRecord now = Quote(kCode);
-      moved = now.SellPrice1 != before.SellPrice1 || now.BuyPrice1 != before.BuyPrice1;
-    }
-    ASSERT_TRUE(moved) << kCode << " does not move";
-    EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kCode); }, 8000)) << this->DepthText();
+    // fxsim's market moves; the frame follows its pushes.
+    EXPECT_TRUE(this->DepthFollowsTheMarket(kCode)) << this->DepthText();
+
+    // Another contract typed over it while SR701's row is selected: the
+    // frame takes the new one.
+    constexpr char kNext[] = "MA701";
+    QTest::mouseClick(e.cbbEntrustCode->lineEdit(), Qt::LeftButton);
+    codeBox = Focused();
+    ASSERT_TRUE(codeBox == e.cbbEntrustCode || codeBox == e.cbbEntrustCode->lineEdit()) << Name(codeBox);
+    TypeOver(codeBox, kNext);
+    QTest::keyClick(codeBox, Qt::Key_Return);
+    EXPECT_TRUE(fxtest::waitUntil([&] { return this->DepthShowsQuote(kNext); }, 8000)) << this->DepthText();
   }
 
   // A click on the text of a date box just after its character at.
@@ -418,7 +399,8 @@ TYPED_TEST(KeysAloneE2E, StrayEntersInTheMiniWindowLeaveTheNextPriceInThePriceBo
 
 // The depth frame takes a contract typed into 合约 while the self-selected
 // page shows and lists nothing: it shows the contract's quote and moves
-// with the quotes that follow.
+// with the quotes that follow; the next contract typed takes the frame from
+// the one selected.
 TYPED_TEST(KeysAloneE2E, AContractTypedIntoTheEntryFillsTheDepthFrame) {
   this->LogInActive();
   ASSERT_NO_FATAL_FAILURE(this->TypedContractFillsTheDepthFrame());

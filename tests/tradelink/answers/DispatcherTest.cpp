@@ -3,6 +3,8 @@
 
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "AnswerFixture.h"
 #include "platform/core/TickClock.h"
@@ -211,6 +213,62 @@ TEST_F(DispatcherTest, RefusalsOfOneLostSessionOpenItOnce) {
   clock.advance(1);
   Dispatch(634101, 22005, ErrorRow("会话失效"));
   EXPECT_EQ(relogins, 2);
+  platform::setTickClock(nullptr);
+}
+
+// A check the lost session refused is asked again once the session is open
+// again: refused before the re-log-in or after it (it went out on the lost
+// session), but once per re-log-in, so that a session that refuses it again
+// is not asked over and over; after the next re-log-in once more.
+TEST_F(DispatcherTest, ACheckTheLostSessionRefusedIsAskedAgainOncePerReopenedSession) {
+  platform::ManualTickClock clock(1000);
+  platform::setTickClock(&clock);
+  int relogins = 0;
+  proc.SetRelogin([&](fxdesk::TSessionRecord& s) {
+    ++relogins;
+    s.ReturnCode = 0;
+  });
+  std::vector<std::string> asked;  // what was asked again, and what the dispatcher had done by then
+  proc.SetReask(634010, [&] {
+    asked.push_back(std::to_string(relogins) + " relogins, " +
+                    std::to_string(main.CallCount("RefreshTradeTables")) + " refreshes");
+  });
+  Dispatch(634010, 22004, ErrorRow("令牌无效"));
+  EXPECT_EQ(asked, std::vector<std::string>{"1 relogins, 1 refreshes"});
+  Dispatch(634010, 22004, ErrorRow("令牌无效"));
+  EXPECT_EQ(asked.size(), 1u) << "refused again by the session just opened";
+
+  clock.advance(fxdesk::kReloginQuietMs);
+  Dispatch(634101, 22004, ErrorRow("令牌无效"));
+  EXPECT_EQ(relogins, 2);
+  EXPECT_EQ(asked.size(), 1u) << "nothing of it refused since";
+  // Its refusal comes after the re-log-in: it went out on the lost session.
+  Dispatch(634010, 22005, ErrorRow("会话失效"));
+  EXPECT_EQ(asked.size(), 2u);
+  // Other errors and requests without a re-ask open nothing and ask nothing.
+  Dispatch(634010, 22007, ErrorRow("x"));
+  Dispatch(634012, 22004, ErrorRow("令牌无效"));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(relogins, 2);
+  platform::setTickClock(nullptr);
+}
+
+// While the session cannot be opened, a refused check waits: it is asked
+// once when a later re-log-in opens the session.
+TEST_F(DispatcherTest, ARefusedCheckWaitsUntilTheSessionOpens) {
+  platform::ManualTickClock clock(1000);
+  platform::setTickClock(&clock);
+  std::int32_t code = 7;
+  proc.SetRelogin([&](fxdesk::TSessionRecord& s) { s.ReturnCode = code; });
+  int asked = 0;
+  proc.SetReask(634010, [&] { ++asked; });
+  Dispatch(634010, 22004, ErrorRow("令牌无效"));
+  Dispatch(634010, 22004, ErrorRow("令牌无效"));
+  EXPECT_EQ(asked, 0);
+  clock.advance(fxdesk::kReloginQuietMs);
+  code = 0;
+  Dispatch(634101, 22004, ErrorRow("令牌无效"));
+  EXPECT_EQ(asked, 1);
   platform::setTickClock(nullptr);
 }
 
