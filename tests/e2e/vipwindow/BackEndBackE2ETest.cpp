@@ -249,11 +249,6 @@ TYPED_TEST(BackEndBackE2E, AfterTheBackEndComesBackWithAnotherBookEveryListShows
 TYPED_TEST(BackEndBackE2E, AContractTypedBeforeTheBackEndThatCameBackAnswersShowsItsDepth) {
   constexpr char kFirst[] = "SR701";
   constexpr char kCode[] = "MA701";
-  // The VIP edition's push link now and then stays down after such a back
-  // end came back (about one run in forty under the sanitizers, eight at
-  // once): not yet explained, so its case waits for that mend.
-  if (!TypeParam::kRegistersAgain)
-    GTEST_SKIP() << "the VIP edition's push link after a back end that held its trade link's first request";
   this->LogInActive();
   auto& form = this->form();
   fxtest::SetBox(TypeParam::DepthBox(form), true);
@@ -280,8 +275,14 @@ TYPED_TEST(BackEndBackE2E, AContractTypedBeforeTheBackEndThatCameBackAnswersShow
     ASSERT_TRUE(fxtest::waitUntil([&] { return this->PopUpSays("重新注册成功"); },
                                   fxdesk::TMainTimers::kHeartIntervalMs + 10000));
   }
-  ASSERT_TRUE(this->sim_->WaitForSubscription(
-      fxsim::kIssueQuote, kCode, std::chrono::milliseconds(8 * fxdesk::TShellTimers::kReconnIntervalMs)))
+  // The window keeps running meanwhile: a push link still in the reconnect
+  // queue behind the trade link comes back on the timer's next tick, and
+  // subscribes the contract again.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] {
+        return this->sim_->WaitForSubscription(fxsim::kIssueQuote, kCode, std::chrono::milliseconds(0));
+      },
+      8 * fxdesk::TShellTimers::kReconnIntervalMs))
       << "page " << TypeParam::PricePages(form)->currentIndex() << ", 合约 "
       << TypeParam::CodeBox(form)->currentText().toStdString() << ", 涨停 "
       << TypeParam::UpLimit(form)->text().toStdString() << ", " << this->DepthText() << ", push link "
