@@ -368,24 +368,25 @@ TEST_F(VipPagedOrdersE2E, AnOrderCancelledElsewhereDuringAWalkHidesNoOtherWorkin
   };
   const auto gate = std::make_shared<Gate>();
   const fxsim::Handler pages = sim_->GetHandler(fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS);
-  sim_->SetHandler(fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS,
-                   [gate, pages](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
-                     std::unique_lock lock(gate->m);
-                     if (gate->walkOver) {
-                       gate->nextWalkAsked = true;
-                       gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->read; });
-                     }
-                     lock.unlock();
-                     pages(r, a);
-                     const std::size_t rows = fxdesk::DecodeRequestBody(a.body).Rows.size();
-                     lock.lock();
-                     ++gate->pagesAsked;
-                     if (gate->pagesAsked > 2 && rows < static_cast<std::size_t>(fxdesk::TListWalk::kPageRows))
-                       gate->walkOver = true;
-                     if (gate->pagesAsked != 2) return;
-                     gate->atSecondPage = true;
-                     gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->cancelled; });
-                   });
+  sim_->SetHandler(
+      fxsim::Edition::Vip, vip::FN_QUERY_ENTRUSTS,
+      [gate, pages](const fxsim::SimRequest& r, fxsim::SimAnswer& a) {
+        std::unique_lock lock(gate->m);
+        if (gate->walkOver) {
+          gate->nextWalkAsked = true;
+          gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->read; });
+        }
+        lock.unlock();
+        pages(r, a);
+        const std::size_t rows = fxdesk::DecodeRequestBody(a.body).Rows.size();
+        lock.lock();
+        ++gate->pagesAsked;
+        if (gate->pagesAsked > 2 && rows < static_cast<std::size_t>(fxdesk::TListWalk::kPageRows))
+          gate->walkOver = true;
+        if (gate->pagesAsked != 2) return;
+        gate->atSecondPage = true;
+        gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->cancelled; });
+      });
   const auto at = [&](bool Gate::*flag) {
     return fxtest::waitUntil(
         [&] {
@@ -399,12 +400,12 @@ TEST_F(VipPagedOrdersE2E, AnOrderCancelledElsewhereDuringAWalkHidesNoOtherWorkin
   ASSERT_TRUE(at(&Gate::atSecondPage));
   simtest::Client other;
   ASSERT_EQ(other.Connect(sim_->TradePort(), Vip::kAccount), 0);
-  const auto cancel = other.Call(vip::FN_WITHDRAW_ENTRUST,
-                                 vipsim::Body(TBizFormat::Biz1, [&](auto& p, auto& in) {
-                                   vip::TEntrustRecord e = in.Order("SR701", "5400", 1);
-                                   e.entrust_no = numbers.front();
-                                   vip::TPreParePack::PackWithdrawEntrust(p, e, in.checkField);
-                                 }));
+  const auto cancel =
+      other.Call(vip::FN_WITHDRAW_ENTRUST, vipsim::Body(TBizFormat::Biz1, [&](auto& p, auto& in) {
+                   vip::TEntrustRecord e = in.Order("SR701", "5400", 1);
+                   e.entrust_no = numbers.front();
+                   vip::TPreParePack::PackWithdrawEntrust(p, e, in.checkField);
+                 }));
   ASSERT_TRUE(cancel && cancel->returnCode == 0) << (cancel ? cancel->errorInfo : std::string("no answer"));
   fxsim::ConfirmSimCancels(*sim_);
   {
@@ -420,7 +421,8 @@ TEST_F(VipPagedOrdersE2E, AnOrderCancelledElsewhereDuringAWalkHidesNoOtherWorkin
   QTest::keyClick(orders.view(), Qt::Key_F3);
   ASSERT_TRUE(at(&Gate::nextWalkAsked));
   const std::vector<std::int32_t> working(numbers.begin() + 1, numbers.end());
-  EXPECT_EQ(Orders(orders), NewestFirst(working)) << orders.rowCount() - 1 << " orders listed of " << working.size();
+  EXPECT_EQ(Orders(orders), NewestFirst(working))
+      << orders.rowCount() - 1 << " orders listed of " << working.size();
   {
     std::lock_guard lock(gate->m);
     gate->read = true;
