@@ -16,6 +16,7 @@
 #include "tradelink/answers/uCfmmcKey.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/records/uBillWord.h"
 #include "tradelink/threads/uSharedLists.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
 #include "tradelink/toolkit/uSDK.h"
@@ -26,16 +27,9 @@ using answers::Trimmed;
 
 void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   auto& state = services_.FormState();
-  if (state.FBillWordAsked) {
-    // Asked again once the log-in was over: the dialog is gone, and what the
-    // back end says now of the bill replaces what an earlier one said.
-    state.FBillWordAsked = false;
-    if (errorNo == 0) {
-      services_.Operator().TabConfirmFlag = Trimmed(u, "tabconfirm_flag");
-      services_.Operator().TabConfirmAskedAgain = true;
-    }
+  if (fxdesk::TakeBillWordAskedAgain(state, services_.Operator(), errorNo,
+                                     [&] { return Trimmed(u, "tabconfirm_flag"); }))
     return;
-  }
   const platform::WindowHandle dialog = services_.Session().Window;
   if (errorNo != 0) {
     state.FLastError = std::string(u.FieldByName("error_info")->AsText());

@@ -4,6 +4,7 @@
 // refusal of an opening order while the bill waits for the trader's
 // confirmation.
 
+#include <cstdint>
 #include <string>
 
 namespace fxdesk {
@@ -28,6 +29,22 @@ bool BillUnconfirmed(const TOperatorBlock& op) {
 template <class TOperatorBlock>
 std::string BillRefusal(const TOperatorBlock& op) {
   return BillUnconfirmed(op) ? BillRefusalText(op.TabConfirmAskedAgain) : std::string();
+}
+
+// The answer to the bill's word asked again once the log-in was over (the
+// form state's FBillWordAsked): true when it is that answer. The log-in
+// dialog is gone by then, and what the back end says now of the bill
+// (read by readFlag, only from a good answer) replaces what an earlier one
+// said.
+template <class TFormState, class TOperatorBlock, class ReadFlag>
+bool TakeBillWordAskedAgain(TFormState& state, TOperatorBlock& op, std::int32_t errorNo, ReadFlag readFlag) {
+  if (!state.FBillWordAsked) return false;
+  state.FBillWordAsked = false;
+  if (errorNo == 0) {
+    op.TabConfirmFlag = readFlag();
+    op.TabConfirmAskedAgain = true;
+  }
+  return true;
 }
 
 }  // namespace fxdesk

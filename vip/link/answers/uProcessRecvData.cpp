@@ -11,6 +11,7 @@
 #include "platform/core/TextUtil.h"
 #include "tradelink/answers/uCfmmcKey.h"
 #include "tradelink/answers/uProcessRecvDataText.h"
+#include "tradelink/records/uBillWord.h"
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/threads/uCommThread.h"
 #include "vip/link/records/uSessionRecord.h"
@@ -148,16 +149,9 @@ const platform::cfmmc::CfmmcLibrary& TProcessRecvData::Cfmmc() const {
 
 void TProcessRecvData::VerifyClientAnswer(TBizUnpacker& u, std::int32_t errorNo) {
   TMainFormState& state = services_.FormState();
-  if (state.FBillWordAsked) {
-    // Asked again once the log-in was over: the dialog is gone, and what the
-    // back end says now of the bill replaces what an earlier one said.
-    state.FBillWordAsked = false;
-    if (errorNo == 0) {
-      services_.Operator().TabConfirmFlag = Trimmed(u, "tabconfirm_flag");
-      services_.Operator().TabConfirmAskedAgain = true;
-    }
+  if (fxdesk::TakeBillWordAskedAgain(state, services_.Operator(), errorNo,
+                                     [&] { return Trimmed(u, "tabconfirm_flag"); }))
     return;
-  }
   const platform::WindowHandle dialog = services_.Session().Window;
   if (errorNo != 0) {
     state.FLastError = std::string(u.FieldByName("error_info")->AsText());
