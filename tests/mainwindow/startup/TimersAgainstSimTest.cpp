@@ -45,7 +45,10 @@ TEST_F(MainTimersAgainstSim, ADroppedTradeLinkComesBackAndCarriesRequestsAgain) 
   const std::uint64_t first = SessionBesides(fxsim::Link::Trade);
   ASSERT_NE(first, 0u);
   sim_->CloseSession(first);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->Shell().LinkIconState(TLinkSide::Trade) == 1; }, 5000));
+  // The link's loss is read in the log: under load the 50 ms reconnect may
+  // bring the icon back before a poll sees it grey.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return AppLog().find(std::string(kTradeLinkDownText)) != std::string::npos; }, 5000));
   ASSERT_TRUE(fxtest::waitUntil(
       [&] { return form_->ReconnectQueue().empty() && form_->Shell().LinkIconState(TLinkSide::Trade) == 0; },
       10000));
@@ -82,7 +85,10 @@ TEST_F(MainTimersAgainstSim, ADroppedPushLinkComesBackSubscribesAgainAndQuotesFl
   const std::uint64_t first = SessionBesides(fxsim::Link::Push);
   ASSERT_NE(first, 0u);
   sim_->CloseSession(first);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return form_->Shell().LinkIconState(TLinkSide::Push) == 1; }, 5000));
+  // The link's loss is read in the log: under load the 50 ms reconnect may
+  // bring the icon back before a poll sees it grey.
+  ASSERT_TRUE(fxtest::waitUntil(
+      [&] { return AppLog().find(std::string(kPushLinkDownText)) != std::string::npos; }, 5000));
   ASSERT_TRUE(fxtest::waitUntil(
       [&] { return form_->ReconnectQueue().empty() && form_->Shell().LinkIconState(TLinkSide::Push) == 0; },
       10000));
