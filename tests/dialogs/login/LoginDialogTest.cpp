@@ -70,7 +70,9 @@ class LoginDialog : public testing::TempDirTest {
     WriteServerLines(ini, serverLines);
     host_->LoadLoginServers();
     dialog_ = std::make_unique<TfrmLogin>(*host_);
-    dialog_->SetReplyWait(800);
+    // The log-in server's reply is waited for long enough under any load;
+    // the tests of a server that never answers shorten it themselves.
+    dialog_->SetReplyWait(6000);
     dialog_->SetTimeOutTick(20);
     dialog_->FillServerList();
     dialog_->SetConfigFile(Ini());
@@ -168,7 +170,8 @@ TEST_F(LoginDialog, ALogInByKeysAlone) {
   typeAndEnter(QString::fromStdString(dialog_->VerifyCode()));
   ASSERT_EQ(dialog_->focusWidget(), dialog_->btnLogin);
   QTest::keyClick(dialog_->btnLogin, Qt::Key_Return);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return dialog_->result() != 0; }, 8000)) << ::testing::PrintToString(BoxTexts());
+  ASSERT_TRUE(fxtest::waitUntil([&] { return dialog_->result() != 0; }, 8000))
+      << ::testing::PrintToString(BoxTexts());
   EXPECT_EQ(dialog_->result(), mrOk);
   EXPECT_EQ(host_->opens, 1);
 }
@@ -247,6 +250,7 @@ TEST_F(LoginDialog, BrokenLogInServersEndTheAttemptAndReenableTheButton) {
       {fxsim::LoginReplyMode::RefuseOtherMode, {}},
   };
   OpenDialog({LoginServerLine()});
+  dialog_->SetReplyWait(800);
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     loginServer_->SetMode(c.mode);

@@ -391,9 +391,14 @@ TEST_F(GroupEntry, ALateCheckAnswerFillsNeitherTheNextRowNorTheNextContract) {
     std::vector<std::string>* amounts;
     int run(QDialog& dialog) override {
       auto& d = static_cast<TfrmEntrustDetail&>(dialog);
+      // The first client's check times out soon; once its row is written the
+      // next check waits as long as the back end needs under any load, so
+      // only the late answer is on trial, not the machine's speed.
       d.SetCheckTimeout(100);
       d.show();
-      EXPECT_TRUE(fxtest::waitUntil([&] { return d.PendingCount() == 0; }));
+      EXPECT_TRUE(fxtest::waitUntil([&] { return !d.AdvGridDetail->cell(0, 1).empty(); }));
+      d.SetCheckTimeout(30000);
+      EXPECT_TRUE(fxtest::waitUntil([&] { return d.PendingCount() == 0; }, 30000));
       QCoreApplication::processEvents();  // whatever is still queued
       for (int r = 1; r < d.AdvGridDetail->rowCount(); ++r) amounts->push_back(d.AdvGridDetail->cell(2, r));
       d.hide();

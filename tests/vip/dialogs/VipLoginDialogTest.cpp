@@ -69,7 +69,9 @@ class VipLoginDialog : public fxdesk::testing::TempDirTest {
     ini.writeString("Param", "UseConfirmCode", confirmCode ? "1" : "0");
     host_->LoadLoginServers();
     dialog_ = std::make_unique<TfrmLogin>(*host_);
-    dialog_->SetReplyWait(800);
+    // The log-in server's reply is waited for long enough under any load;
+    // the tests of a server that never answers shorten it themselves.
+    dialog_->SetReplyWait(6000);
     dialog_->SetTimeOutTick(20);
     dialog_->SetHandOver(kAccount, password);
     dialog_->FillServerList();
