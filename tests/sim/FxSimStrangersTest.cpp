@@ -522,8 +522,10 @@ void HoldsAgainst(const std::vector<Shape>& shapes) {
   // A sanitized fxsim is unoptimised and checks every memory access: its
   // loop does the same work several times slower, so a time bound of the
   // unsanitized program would measure the sanitizer. Its times are printed;
-  // what it holds (threads, descriptors, mappings), its stop and that nothing
-  // of the trader's failed are asserted in every build.
+  // what it holds (threads, descriptors, mappings), that it stops and that
+  // nothing of the trader's failed are asserted in every build. How soon it
+  // stops is asserted unsanitized only: a sanitized fxsim's exit includes the
+  // leak checker's scan of its whole memory.
   const bool timed = cores.Apart() && !fxtest::kSanitized;
   if (fxtest::kSanitized) std::printf("sanitized: times are printed, not asserted\n");
   for (const Shape& shape : shapes) {
@@ -550,7 +552,9 @@ void HoldsAgainst(const std::vector<Shape>& shapes) {
     EXPECT_LE(f.peakFds - f.quietFds, 1100) << "descriptors grown";
     EXPECT_LE(f.peakMaps - f.quietMaps, 256) << "mappings grown";
     EXPECT_GE(f.stopMs, 0) << "fxsim still ran 10 s after SIGTERM";
-    EXPECT_LE(f.stopMs, Ms(kStop).count()) << "ms from SIGTERM to exit";
+    if (!fxtest::kSanitized) {
+      EXPECT_LE(f.stopMs, Ms(kStop).count()) << "ms from SIGTERM to exit";
+    }
   }
 }
 

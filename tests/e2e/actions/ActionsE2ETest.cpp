@@ -391,7 +391,11 @@ TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
   EXPECT_EQ(SentOrders(before)[0].substr(0, 11), "cu2601|2|4|");
 
   // The answer ties the follow-up to the closing order; the close then fills
-  // 2, 2 and 1 hands and each fill opens as many on the other side.
+  // 2, 2 and 1 hands and each fill opens as many on the other side. The fill
+  // reports come on the push link, the orders answers on the trade link: when
+  // an orders answer that already shows the close filled overtakes the fill
+  // reports, the hands not yet opened go in one order. Either way five hands
+  // open, never more.
   ASSERT_TRUE(fxtest::waitUntil(
       [&] {
         const auto& list = form_->Lists().FFollowUpList;
@@ -402,16 +406,15 @@ TEST_F(ActionsE2E, ReverseOpenOfAPositionWhoseCloseFillsInParts) {
     const int s = HoldRow("cu2601", "卖");
     return s > 0 && CellOf(g, "TotalHold", s) == "5" && HoldRow("cu2601", "买") < 0;
   })) << holds.rowCount();
-  auto opened = SentOrders(before + 1);
-  std::sort(opened.begin(), opened.end());
-  ASSERT_EQ(opened.size(), 3u);
-  std::vector<std::string> hands;
+  const auto opened = SentOrders(before + 1);
+  ASSERT_GE(opened.size(), 1u);
+  ASSERT_LE(opened.size(), 3u);
+  int hands = 0;
   for (const auto& o : opened) {
     EXPECT_EQ(o.substr(0, 11), "cu2601|2|1|") << o;
-    hands.push_back(o.substr(o.rfind('|') + 1));
+    hands += std::stoi(o.substr(o.rfind('|') + 1));
   }
-  std::sort(hands.begin(), hands.end());
-  EXPECT_EQ(hands, (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_EQ(hands, 5) << ::testing::PrintToString(opened);
   EXPECT_TRUE(form_->Lists().FFollowUpList.empty());
 }
 
