@@ -8,5 +8,11 @@
 int main(int argc, char** argv) {
   fxdesk::TProgramEntry<fxdesk::TfrmMain> entry;
   entry.name = "fxdesk";
+  // The log-in dialog shows first; the main window is built after its
+  // first frame.
+  entry.makeForm = [] {
+    return std::make_unique<fxdesk::TfrmMain>(nullptr, std::filesystem::path(),
+                                              fxdesk::TfrmMain::TWindowBuild::AfterLogInShown);
+  };
   return fxdesk::RunMainForm(argc, argv, entry);
 }
