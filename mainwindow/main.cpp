@@ -1,6 +1,7 @@
-// fxdesk: the main form, the log-in dialog over it, the main thread's event
-// loop (mainwindow/startup/uProgramEntry.h). Client.ini, Log/ and res/ live
-// in the program's folder.
+// fxdesk: the main form, the log-in dialog over it (shown before the form's
+// panels are built), the main thread's event loop
+// (mainwindow/startup/uProgramEntry.h). Client.ini, Log/ and res/ live in the
+// program's folder.
 
 #include "mainwindow/startup/uProgramEntry.h"
 #include "mainwindow/ufrmMain.h"
