@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -11,9 +12,12 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <system_error>
 
 #include "dialogs/ModalResults.h"
@@ -81,9 +85,38 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 constexpr char kCaptionEdition[] = "V5.0(QRT)";
+
+// Runs `then` from the event loop once `widget` has painted its first frame
+// (the frame is out by then), unless `context` has gone.
+class TAfterFirstFrame : public QObject {
+ public:
+  TAfterFirstFrame(QWidget& widget, QObject* context, std::function<void()> then)
+      : QObject(&widget), context_(context), then_(std::move(then)) {
+    widget.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !posted_) {
+      posted_ = true;
+      watched->removeEventFilter(this);
+      if (context_) QTimer::singleShot(0, context_, std::move(then_));
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QObject> context_;
+  std::function<void()> then_;
+  bool posted_ = false;
+};
+
+void AfterFirstFrame(QWidget& widget, QObject* context, std::function<void()> then) {
+  new TAfterFirstFrame(widget, context, std::move(then));
+}
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
+TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder, TWindowBuild build)
     : QMainWindow(parent),
       programFolder_(programFolder.empty() ? platform::programFolder() : std::move(programFolder)),
       core_(std::make_unique<TTradeCore>(*this)),
@@ -94,6 +127,26 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   setWindowTitle(QString());
   resize(1024, 720);
 
+  // The log-in result goes to the log-in dialog; here it is only accepted.
+  onMessage(WM_LOGIN_RESULT, [](platform::WParam, platform::LParam) -> std::intptr_t { return 0; });
+  onMessage(WM_NEXT_STEP, [this](platform::WParam w, platform::LParam) -> std::intptr_t {
+    steps_->WMNextStep(w);
+    return 0;
+  });
+
+  settingsNotices_ = WindowSettingsNotices(
+      this, [this](const std::string& line) { WriteLog(lkApp, line); },
+      [self = QPointer<TfrmMain>(this)](const std::string& text) {
+        if (self) self->ShowStatusMessage(kStatusError, text);
+      });
+
+  frmMain = this;
+  if (build == TWindowBuild::Now) BuildWindow();
+}
+
+void TfrmMain::BuildWindow() {
+  if (windowBuilt_) return;
+  windowBuilt_ = true;
   clientArea_ = new QWidget(this);
   clientArea_->setObjectName(QStringLiteral("clientArea"));
   clientLayout_ = new platform::ui::AlignLayout(clientArea_);
@@ -120,20 +173,6 @@ TfrmMain::TfrmMain(QWidget* parent, std::filesystem::path programFolder)
   orderHint_ = std::make_unique<TOrderHint>(*lblEntrustHint_);
   shell_->Timers().Hooks().ClearHint = [this] { return orderHint_->Clear(); };
 
-  // The log-in result goes to the log-in dialog; here it is only accepted.
-  onMessage(WM_LOGIN_RESULT, [](platform::WParam, platform::LParam) -> std::intptr_t { return 0; });
-  onMessage(WM_NEXT_STEP, [this](platform::WParam w, platform::LParam) -> std::intptr_t {
-    steps_->WMNextStep(w);
-    return 0;
-  });
-
-  settingsNotices_ = WindowSettingsNotices(
-      this, [this](const std::string& line) { WriteLog(lkApp, line); },
-      [self = QPointer<TfrmMain>(this)](const std::string& text) {
-        if (self) self->ShowStatusMessage(kStatusError, text);
-      });
-
-  frmMain = this;
   WireViews(*this);
   wiredTrading_ = WireTrading(*this);
   WireHooks(*this);
@@ -404,8 +443,13 @@ void TfrmMain::FormShow() {
     login.FillServerList();
     login.SetConfigFile(programFolder_ / kClientIniFile);
     login.LoadBackground(programFolder_ / "res" / "Login.jpg");
+    // The window the trader cannot see yet is built once the dialog's first
+    // frame is out, while he types; a log-in sent before that builds it
+    // first (OpenTradeConnection).
+    AfterFirstFrame(login, this, [this] { BuildWindow(); });
     result = platform::ui::showModal(login);
   }
+  BuildWindow();
   loggedIn_ = result == mrOk;
   if (loggedIn_)
     PostMainMessage(WM_NEXT_STEP, static_cast<platform::WParam>(kFixedTagValue), 0);
@@ -457,10 +501,19 @@ void TfrmMain::SaveFormLayout() {
   WriteFormLayout(file, layout);
 }
 
-QString TfrmMain::StatusText() const { return pnlReturnMsg_->text(); }
-QString TfrmMain::EntrustHintText() const { return lblEntrustHint_->text(); }
+QString TfrmMain::StatusText() const {
+  const_cast<TfrmMain*>(this)->BuildWindow();
+  return pnlReturnMsg_->text();
+}
+QString TfrmMain::EntrustHintText() const {
+  const_cast<TfrmMain*>(this)->BuildWindow();
+  return lblEntrustHint_->text();
+}
 
 void TfrmMain::ShowStatusMessage(std::uint8_t kind, std::string_view text) {
+  // A start that failed or a log that cannot be written before the window
+  // was built is said on its status line all the same.
+  if (QThread::currentThread() == thread()) BuildWindow();
   if (statusLine_) statusLine_->Show(kind, text, shell_ && shell_->LinkIconState(TLinkSide::Trade) == 1);
 }
 
@@ -527,6 +580,8 @@ std::string TfrmMain::ClientCode() const {
 std::string TfrmMain::LastError() const { return const_cast<TfrmMain*>(this)->FormState().FLastError; }
 
 void TfrmMain::OpenTradeConnection() {
+  // What the link's answers reach is built before the link opens.
+  BuildWindow();
   if (!core_->ConnectTrade(operator_, proxy_)) return;
   SendLogin();
 }
@@ -556,6 +611,7 @@ void TfrmMain::AskBillWordAgain() {
 }
 
 void TfrmMain::CloseTradeConnection() {
+  BuildWindow();
   loggedIn_ = false;
   core_->CloseTrade();
 }
@@ -564,7 +620,10 @@ void TfrmMain::LoadLoginServers() {
   fxdesk::LoadLoginServers(platform::IniFile(programFolder_ / kClientIniFile), loginServers_, proxy_);
 }
 
-void TfrmMain::TerminateProgram() { close(); }
+void TfrmMain::TerminateProgram() {
+  BuildWindow();
+  close();
+}
 
 platform::WindowHandle TfrmMain::WaitWindow() const {
   TfrmWaitting2* w = steps_->WaitWindow();
@@ -750,7 +809,7 @@ void TfrmMain::SetLinkIconState(TLinkSide side, int state) {
 void TfrmMain::EnableReconnectTimer() { shell_->Timers().EnableReconnectTimer(); }
 void TfrmMain::HandOverToVip() { shell_->HandOverToVip(); }
 void TfrmMain::TokenHeartbeatAnswered() { shell_->Timers().HeartbeatAnswered(); }
-void TfrmMain::NUpdateClick() { shell_->NUpdateClick(); }
+void TfrmMain::NUpdateClick() { Shell().NUpdateClick(); }
 
 // ---- Trade tables (mainwindow/tables)
 

@@ -62,14 +62,37 @@ class TfrmMain : public QMainWindow,
   Q_OBJECT
 
  public:
+  // When the panels, status bar and components are built: at once, or
+  // after the log-in dialog's first frame (BuildWindow), as the program
+  // starts so that the trader sees the dialog without waiting for a window
+  // he cannot see yet.
+  enum class TWindowBuild { Now, AfterLogInShown };
+
   // programFolder: where Client.ini, Log/ and res/ live (the executable's
   // folder unless a test gives another).
-  explicit TfrmMain(QWidget* parent = nullptr, std::filesystem::path programFolder = {});
+  explicit TfrmMain(QWidget* parent = nullptr, std::filesystem::path programFolder = {},
+                    TWindowBuild build = TWindowBuild::Now);
   ~TfrmMain() override;
 
+  // The panels, status bar and components, built once. Built after the
+  // log-in dialog's first frame, they are there before the log-in opens the
+  // trade link or the dialog ends, and asking for any of them builds them.
+  void BuildWindow();
+  bool WindowBuilt() const { return windowBuilt_; }
+
   // The area between menu and status bar where the panels dock.
-  QWidget* clientArea() const { return clientArea_; }
-  platform::ui::AlignLayout* clientLayout() const { return clientLayout_; }
+  QWidget* clientArea() {
+    BuildWindow();
+    return clientArea_;
+  }
+  platform::ui::AlignLayout* clientLayout() {
+    BuildWindow();
+    return clientLayout_;
+  }
+  const TDeskPanels& Panels() {
+    BuildWindow();
+    return panels_;
+  }
 
   using TMainPanels = TDeskPanels;
 
@@ -164,14 +187,20 @@ class TfrmMain : public QMainWindow,
   void ShowContractInfo(TBizUnpacker& unpacker) override;
   void CheckContract(std::string_view code, std::string_view exchange) override;
   void FollowEntrustPrice(const TQuoteRecord& quote) override;
-  TEntryPanel* Entry() { return entryPanel_.get(); }
+  TEntryPanel* Entry() {
+    BuildWindow();
+    return entryPanel_.get();
+  }
   TPluginDispatchGate* PluginGate() override { return pluginHost_ ? &pluginHost_->Gate() : nullptr; }
   bool GroupPluginActive() const override { return pluginHost_ && pluginHost_->Gate().GroupPluginActive(); }
   void RecheckPluginContract() override {
     if (pluginHost_) pluginHost_->RecheckContract();
   }
   // The plug-in host (通用委托, 代理委托).
-  TPluginHost& PluginHost() { return *pluginHost_; }
+  TPluginHost& PluginHost() {
+    BuildWindow();
+    return *pluginHost_;
+  }
   void BillQueryFailed(std::string_view reason) override;
   void ConfirmBill() override;
   void AddTransferAccount(std::string_view bankLine) override;
@@ -186,14 +215,20 @@ class TfrmMain : public QMainWindow,
   bool BailQueryByDialog() const override;
   // The account pages (bill page, bank panel, margins, passwords, bookings,
   // history); their pages go into the trade pages.
-  TAccountPages& Account() { return *account_; }
+  TAccountPages& Account() {
+    BuildWindow();
+    return *account_;
+  }
   // The order actions (mainwindow/actions/).
   IEntryDialog* ModiPriceWindow() override { return actions_ ? actions_->ModiPriceWindow() : nullptr; }
   IEntryDialog* HoldDoneWindow() override { return actions_ ? actions_->HoldDoneWindow() : nullptr; }
   IEntryDialog* LockHoldWindow() override { return actions_ ? actions_->LockHoldWindow() : nullptr; }
   void MatchReverseOpenEntrust(TBizUnpacker& unpacker) override;
   void RunFollowUpActions(TBizUnpacker& unpacker) override;
-  TOrderActions* Actions() { return actions_.get(); }
+  TOrderActions* Actions() {
+    BuildWindow();
+    return actions_.get();
+  }
 
   // ---- ILoginStepWindow
   IMainWindowServices& Services() override { return *this; }
@@ -216,7 +251,10 @@ class TfrmMain : public QMainWindow,
   void TerminateProgram() override;
 
   // ---- Price pages (mainwindow/prices)
-  TPricePages& PricePages() { return *prices_; }
+  TPricePages& PricePages() {
+    BuildWindow();
+    return *prices_;
+  }
   int ActivePricePage() const override;
   bool ArbitPageActive() const override;
   void UpdatePriceRow(int page, const TQuoteRecord& quote) override;
@@ -236,7 +274,10 @@ class TfrmMain : public QMainWindow,
   // up. The exchange pages follow the contract margins (step 1510).
   void LoadPricePages();
   // ---- Trade tables, fund bar and trade sounds (mainwindow/tables)
-  TTradeTables& Tables() { return *tables_; }
+  TTradeTables& Tables() {
+    BuildWindow();
+    return *tables_;
+  }
   bool OnlyCancellableShown() const override;
   bool ShowBusinessChecked() const override;
   bool BusinessDetailsChecked() const override;
@@ -268,9 +309,15 @@ class TfrmMain : public QMainWindow,
   std::vector<std::string>& PendingMessageList() { return pendingMessages_; }
   std::vector<std::string>& ReconnectQueueList() { return reconnectQueue_; }
   // Menus, timers, lock screen, clocks and hand-over.
-  TMainShell& Shell() { return *shell_; }
+  TMainShell& Shell() {
+    BuildWindow();
+    return *shell_;
+  }
   // One-click orders and the other connections of the trading components.
-  TTradingWiring* TradingWiring() { return wiredTrading_.get(); }
+  TTradingWiring* TradingWiring() {
+    BuildWindow();
+    return wiredTrading_.get();
+  }
   void SetLinkIconState(TLinkSide side, int state) override;
   void EnableReconnectTimer() override;
   void TradeLinkLost() override;
@@ -312,6 +359,7 @@ class TfrmMain : public QMainWindow,
   std::string startError_;
   bool loggedIn_ = false;
   bool destroyed_ = false;
+  bool windowBuilt_ = false;
 
   QWidget* clientArea_ = nullptr;
   platform::ui::AlignLayout* clientLayout_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "mainwindow/startup/uFxApplication.h"
@@ -30,6 +31,8 @@ struct TProgramEntry {
   std::function<bool()> mayStart;
   // The form, before its initialisation.
   std::function<void(TForm& form)> prepare;
+  // Makes the form; a form made without arguments when empty.
+  std::function<std::unique_ptr<TForm>()> makeForm;
 };
 
 // Ends the event loop once the main form has been closed and is hidden
@@ -80,7 +83,8 @@ int RunMainForm(int argc, char** argv, const TProgramEntry<TForm>& entry) {
 
   int rc = 1;
   {
-    TForm form;
+    const std::unique_ptr<TForm> made = entry.makeForm ? entry.makeForm() : std::make_unique<TForm>();
+    TForm& form = *made;
     app.ExceptionHandler = [&form](const std::string& what) { form.AppException(what); };
     if (entry.prepare) entry.prepare(form);
     if (form.InitMainForm()) {

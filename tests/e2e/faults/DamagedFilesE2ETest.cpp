@@ -50,7 +50,7 @@ TEST_F(DamagedFilesE2E, BadValuesReadAsDefaultsAreNamedOnceAndNeverWrittenBack) 
                           dir_ / kAccount / "style" / (".Entrust.ini.tmp" + dead + "_1")};
   for (const auto& f : leftovers) testing::writeBytes(f, "half a file");
 
-  form_ = std::make_unique<TfrmMain>(nullptr, dir_);
+  form_ = std::make_unique<TfrmMain>(nullptr, dir_, TfrmMain::TWindowBuild::AfterLogInShown);
   ASSERT_TRUE(form_->InitMainForm());
   form_->show();
   ScriptLogIn();

@@ -133,7 +133,7 @@ class FaultsE2E : public MainWindowE2E {
     StartFxsim();
     platform::IniFile ini(dir_ / "Client.ini");
     WriteServerLines(ini, {"模拟站点;127.0.0.1;" + std::to_string(loginPort_)});
-    form_ = std::make_unique<TfrmMain>(nullptr, dir_);
+    form_ = std::make_unique<TfrmMain>(nullptr, dir_, TfrmMain::TWindowBuild::AfterLogInShown);
     ASSERT_TRUE(form_->InitMainForm());
     form_->show();
     if (typedPassword_.empty())

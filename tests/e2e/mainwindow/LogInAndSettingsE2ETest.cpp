@@ -1,10 +1,12 @@
 // What a trader meets from the log-in to a working window, against fxsim and
-// its log-in server: the installation's title and picture, what the site and
-// the rights offer, a refused registration, the lock screen, the pop-ups of
-// pushed messages, the bank page's remark and the window's own layout kept
-// across menus and restarts. Every box and dialog is scripted; any other fails.
+// its log-in server: the log-in dialog shown before the window is built, the
+// installation's title and picture, what the site and the rights offer, a
+// refused registration, the lock screen, the pop-ups of pushed messages, the
+// bank page's remark and the window's own layout kept across menus and
+// restarts. Every box and dialog is scripted; any other fails.
 
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -39,6 +41,62 @@ namespace fxdesk {
 namespace {
 
 using platform::ui::MsgIcon;
+
+// Sees whether the main window was built when the log-in dialog painted its
+// first frame.
+class FirstFrameWatch : public QObject {
+ public:
+  FirstFrameWatch(QWidget& dialog, const TfrmMain& form) : form_(form) { dialog.installEventFilter(this); }
+  bool painted = false;
+  bool windowBuiltThen = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      windowBuiltThen = form_.WindowBuilt();
+    }
+    return false;
+  }
+
+ private:
+  const TfrmMain& form_;
+};
+
+// The log-in dialog is the first thing the trader sees: the main window he
+// cannot see yet is built after the dialog's first frame, while the dialog
+// waits for him, and it is ready when the log-in ends whether he logs in
+// after a while or presses 登录 before the dialog has painted.
+TEST_F(TraderE2E, TheLogInDialogShowsFirstAndTheWindowIsReadyWhenTheLogInEnds) {
+  StartWith();
+  for (const bool waits : {true, false}) {
+    SCOPED_TRACE(waits ? "the trader logs in once the dialog has painted" : "the trader logs in at once");
+    if (!waits) StartWindow();
+    ASSERT_FALSE(form_->WindowBuilt());
+    bool builtAtClick = true;
+    ExpectLogInDialog([&](TfrmLogin& login) {
+      if (waits) {
+        FirstFrameWatch watch(login, *form_);
+        login.show();
+        EXPECT_TRUE(fxtest::waitUntil([&] { return watch.painted; }));
+        EXPECT_FALSE(watch.windowBuiltThen) << "the window was built before the dialog's first frame";
+        // Built while the dialog waits, before anything is typed.
+        EXPECT_TRUE(fxtest::waitUntil([&] { return form_->WindowBuilt(); }));
+      }
+      FillInLogIn(login);
+      EXPECT_EQ(login.edtFundAccount->text().toStdString(), kAccount);
+      builtAtClick = form_->WindowBuilt();
+      return fxtest::PressLogIn(login);
+    });
+    form_->FormShow();
+    ASSERT_TRUE(form_->LoggedIn());
+    EXPECT_EQ(builtAtClick, waits);
+    ASSERT_TRUE(RunSteps()) << "stuck at step " << form_->Steps().CurrentStep();
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->Lists().FContractList.size(), sim_->GetScenario().contracts.size());
+    EXPECT_FALSE(form_->StatusText().contains(QStringLiteral("应答超时")));
+  }
+}
 
 TEST_F(TraderE2E, TheInstallationsTitleAndPictureGreetTheTraderAndTitleTheWindow) {
   platform::IniFile(dir_ / "Client.ini").writeString("Param", "Caption", "华夏期货网上交易");

@@ -135,7 +135,7 @@ class MainWindowE2E : public testing::TempDirTest {
   }
   // The main window started (again) as the program starts it.
   void StartProgram() {
-    form_ = std::make_unique<TfrmMain>(nullptr, dir_);
+    form_ = std::make_unique<TfrmMain>(nullptr, dir_, TfrmMain::TWindowBuild::AfterLogInShown);
     ASSERT_TRUE(form_->InitMainForm());
     form_->show();
   }

@@ -38,7 +38,7 @@ class TraderE2E : public MainWindowE2E {
   // The program started (again) in the same folder.
   void StartWindow() {
     form_.reset();
-    form_ = std::make_unique<TfrmMain>(nullptr, dir_);
+    form_ = std::make_unique<TfrmMain>(nullptr, dir_, TfrmMain::TWindowBuild::AfterLogInShown);
     ASSERT_TRUE(form_->InitMainForm());
     form_->show();
   }

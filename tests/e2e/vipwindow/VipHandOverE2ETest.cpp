@@ -82,7 +82,8 @@ class VipHandOverE2E : public fxdesk::testing::TempDirTest {
 
   // fxdesk started; the trader types the VIP account into its log-in dialog.
   void LogInToFxdesk() {
-    form_ = std::make_unique<fxdesk::TfrmMain>(nullptr, dir_);
+    form_ =
+        std::make_unique<fxdesk::TfrmMain>(nullptr, dir_, fxdesk::TfrmMain::TWindowBuild::AfterLogInShown);
     ASSERT_TRUE(form_->InitMainForm());
     form_->show();
     modals_.answerWith([](QDialog& d) {
