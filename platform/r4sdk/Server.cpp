@@ -373,22 +373,41 @@ class ServerRoom {
   }
 
   // Of the tokens given, the one whose connection has done least to stay
-  // (0 when none may go); the same order as for room.
+  // (0 when none may go), taken from the address that holds the most of
+  // them, its connections closed to make room lately counted too: a lone
+  // machine's connection goes only when no address holds or re-opened more,
+  // whatever it did; within the address, the same order as for room.
   std::uint64_t lowestOf(const std::vector<std::uint64_t>& tokens) {
     std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
-    std::uint64_t best = 0;
-    Order bestOrder{};
+    std::vector<std::pair<std::uint64_t, Entry*>> open;
+    open.reserve(tokens.size());
     for (std::uint64_t t : tokens) {
       auto it = entries_.find(t);
-      if (it == entries_.end() || it->second.leaving) continue;
-      const Order o = orderOf(it->second, t, now);
-      if (o.rank >= 0 && (best == 0 || o < bestOrder)) {
+      if (it == entries_.end() || it->second.leaving || !it->second.group) continue;
+      open.emplace_back(t, &it->second);
+      ++it->second.group->second.held;
+    }
+    std::uint64_t best = 0;
+    Order bestOrder{};
+    for (const auto& [t, e] : open) {
+      Order o = orderOf(*e, t, now);
+      o.share = share(e->group->second, now);
+      if (o.rank >= 0 && (best == 0 || o.before(bestOrder))) {
         best = t;
         bestOrder = o;
       }
     }
+    for (const auto& [t, e] : open) e->group->second.held = 0;
     return best;
+  }
+
+  // The connection is closed to let a newer one start: it counts against
+  // its address as one closed to make room.
+  void expiring(std::uint64_t token) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(token); it != entries_.end() && it->second.group)
+      noteChurn(it->second.group->second, Clock::now());
   }
 
   // Whether work may start on a new connection of the group now; if not,
@@ -461,6 +480,12 @@ class ServerRoom {
     double turns = 0;       // new connections it may start now
     Clock::time_point counted;
     Clock::time_point proved{};  // when a link of it was last seen proved
+    // Its connections closed to make room, fading with kChurnMemory: a
+    // crowd that re-opens what is closed keeps it high, a machine's first
+    // connection comes with none.
+    double churn = 0;
+    Clock::time_point churned{};
+    std::size_t held = 0;  // of the connections a choice is made among (0 between choices)
   };
   using Group = std::pair<const std::string, GroupState>;
   struct Entry {
@@ -501,10 +526,20 @@ class ServerRoom {
     // way), or vouched for by its address's pass: it may be a client on its
     // way in, whatever its deeds so far.
     bool mayBeClient = false;
+    // Its address's share of the connections the choice is made among (the
+    // ones held, and those closed to make room lately): 0 when one address
+    // is chosen from.
+    double share = 0;
     bool operator<(const Order& o) const {
       if (rank != o.rank) return rank < o.rank;
+      if (share != o.share) return share > o.share;
       if (since != o.since) return since < o.since;
       return token < o.token;
+    }
+    // The address that holds the most goes first, whatever the deeds.
+    bool before(const Order& o) const {
+      if (share != o.share) return share > o.share;
+      return *this < o;
     }
   };
   // The ranks of what a connection did (orderOf), before an address that
@@ -522,6 +557,26 @@ class ServerRoom {
   static constexpr auto kProvedMemory = std::chrono::minutes(15);
   // Passes kept at most (one per owner and address).
   static constexpr std::size_t kPassesKept = 4096;
+  // How long an address's connections closed to make room count against it
+  // (the time they take to fade to a third).
+  static constexpr auto kChurnMemory = std::chrono::seconds(2);
+  // Below this an address's churn is forgotten with it.
+  static constexpr double kChurnForgotten = 0.05;
+
+  // The address's connections closed to make room lately, faded to now.
+  static double churnOf(const GroupState& g, Clock::time_point now) {
+    if (g.churn <= 0) return 0;
+    const double seconds = std::chrono::duration<double>(now - g.churned).count();
+    return g.churn * std::exp(-seconds / std::chrono::duration<double>(kChurnMemory).count());
+  }
+  static double share(const GroupState& g, Clock::time_point now) {
+    return static_cast<double>(g.held) + churnOf(g, now);
+  }
+  // One of the address's connections was closed to make room.
+  static void noteChurn(GroupState& g, Clock::time_point now) {
+    g.churn = churnOf(g, now) + 1;
+    g.churned = now;
+  }
 
   void noteLocked(Entry& e, SessionStanding standing, Clock::time_point now) {
     e.seen = standing;
@@ -648,20 +703,38 @@ class ServerRoom {
   }
 
   // The entry, of the group or of all, that goes first; none when every
-  // one proved itself.
+  // one proved itself. Of all, among those that did alike, the one of the
+  // address that holds the most that may go (its connections closed to make
+  // room lately counted too) goes first: a crowd's addresses give before a
+  // machine that came once.
   Candidate lowestLocked(const Group* group, std::uint64_t except, Clock::time_point now,
                          Order* order = nullptr) {
-    Candidate c;
-    Order best{};
+    struct Open {
+      std::uint64_t token;
+      const Entry* entry;
+      Order order;
+    };
+    std::vector<Open> open;
+    open.reserve(group ? group->second.count : count_);
     for (const auto& [token, e] : entries_) {
       if (e.leaving || token == except || (group && e.group != group)) continue;
       const Order o = orderOf(e, token, now);
       if (o.rank < 0) continue;
+      open.push_back({token, &e, o});
+      if (!group && e.group) ++e.group->second.held;
+    }
+    Candidate c;
+    Order best{};
+    for (auto& [token, e, o] : open) {
+      if (!group && e->group) o.share = share(e->group->second, now);
       if (c.token == 0 || o < best) {
         best = o;
-        c = {token, e.member, e.conn, e.session};
+        c = {token, e->member, e->conn, e->session};
       }
     }
+    if (!group)
+      for (const Open& x : open)
+        if (x.entry->group) x.entry->group->second.held = 0;
     if (order) *order = best;
     return c;
   }
@@ -705,6 +778,7 @@ class ServerRoom {
       // A server that has gone leaves its entries as it goes.
       it->second.seen = s;
       it->second.leaving = true;
+      if (it->second.group) noteChurn(it->second.group->second, Clock::now());
       uncount(it->second);
       release(it->second);
     }
@@ -732,7 +806,8 @@ class ServerRoom {
       GroupState& g = it->second;
       if (g.count == 0) refill(g, now);
       const bool provedLately = g.proved != Clock::time_point{} && now - g.proved < kProvedMemory;
-      if (g.count == 0 && g.turns >= static_cast<double>(limits_.newConnectionBurst) && !provedLately)
+      if (g.count == 0 && g.turns >= static_cast<double>(limits_.newConnectionBurst) && !provedLately &&
+          churnOf(g, now) < kChurnForgotten)
         it = groups_.erase(it);
       else
         ++it;
@@ -1040,25 +1115,24 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
   }
 
   // Makes room among the connections logging in: closes, of the address
-  // that has the most of them, the one that has done least to stay, as the
-  // room ranks them (one never heard from before one in its session start,
-  // the longest silent first; vouched for by a pass last), so that a crowd
-  // of one address, its owner's machine too, expires its own, not another
-  // machine's client on its way in. Whether a connection not heard from yet
+  // that has the most of them (counting its connections closed to make room
+  // lately: a crowd of addresses that each re-open one as it is closed has
+  // more than a machine that came once), the one that has done least to
+  // stay, as the room ranks them (one never heard from before one in its
+  // session start, the longest silent first; vouched for by a pass last),
+  // so that a crowd of one address, its owner's machine too, expires its
+  // own, and a crowd of many addresses theirs, not another machine's client
+  // whose session start is still on its way. Whether a connection not heard from yet
   // has bytes waiting unread is looked at only when it is the one to go
   // (hearing it only ranks it higher), not for every connection at each
   // newcomer: a crowd of silent connections would cost a system call per
   // starting place for each of its own.
   void expireOne(std::uint64_t newest) {
     const auto now = Clock::now();
-    std::map<std::string, std::size_t> starting;
-    std::size_t most = 0;
-    for (const auto& [id, c] : conns)
-      if (id != newest) most = std::max(most, ++starting[c.group]);
     std::vector<std::uint64_t> tokens;
     tokens.reserve(conns.size());
     for (const auto& [id, c] : conns)
-      if (id != newest && starting[c.group] == most) tokens.push_back(c.token);
+      if (id != newest) tokens.push_back(c.token);
     for (;;) {
       const std::uint64_t victim = room->lowestOf(tokens);
       if (victim == 0) return;
@@ -1073,6 +1147,7 @@ struct Server::Impl : ServerRoom::Member, std::enable_shared_from_this<Server::I
         if (!c.turn) lookForPass(c, now);
         continue;
       }
+      room->expiring(c.token);
       closeConn(it->first, Status::fail(kErrRejected, "expired to let a newer connection log in"));
       return;
     }

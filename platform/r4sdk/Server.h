@@ -30,16 +30,19 @@
 // arrive within startupTimeoutMs; at most maxStarting connections may be
 // logging in: a new one expires the oldest of them that has sent nothing yet
 // (else the oldest), taken from the network address that has the most of
-// them, so that a crowd of idle connections cannot keep a client from logging
-// in; a network address (an IPv6 /64 counts as one, AddressGroup) may open
-// newConnectionBurst connections at once and then newConnectionsPerSecond: a
-// connection beyond them waits, before any work is done for it, until its
+// them, its connections closed to make room in the last seconds counted too,
+// so that a crowd of idle connections, of one address or of many that each
+// re-open theirs, cannot keep a client from logging in; a network address
+// (an IPv6 /64 counts as one, AddressGroup) may open newConnectionBurst
+// connections at once and then newConnectionsPerSecond: a connection beyond
+// them waits, before any work is done for it, until its
 // turn comes; at most maxConnectionsPerAddress connections of one address
 // and maxConnections in all may be open: a new one beyond makes room by
 // closing a connection that has not proved itself, taken from that address,
-// or for the total from the address that holds the most of those: the oldest
-// session that is surplus to its client's places, else the oldest connection
-// still starting or session not proved yet; the new one is closed itself when
+// or for the total by what each did: the oldest session that is surplus to
+// its client's places, else the oldest connection still starting or session
+// not proved yet, and of those that did alike the one of the address that
+// holds the most of them (counted as above); the new one is closed itself when
 // there is none; sessions that have not proved themselves unprovedLimitMs after
 // they opened are closed; each of these is reported to onRefused or
 // onClosed. What waits for a client that does not read is

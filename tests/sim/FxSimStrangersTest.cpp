@@ -629,13 +629,12 @@ TEST(FxSimStrangers, DISABLED_BorrowedPushNamesBeforeHisOwnKeepNoNewPushLinkOut)
 }
 
 // Crowds re-opened as fxsim closes them: 64 idle links from each of 9
-// addresses, or a hello-only link from each of 600: with cores to spare
-// every fresh log-in gets in, but on two cores (fxsim and the trader on one,
-// the stranger on the other) another trader's connection from a new machine
-// is still now and then closed before its session start (measured: 9 × 64
-// in 1 of 37 runs, 600 addresses in 1 of 3, 4 of 5 got in). Kept runnable
-// (--gtest_also_run_disabled_tests) until they hold there too.
-TEST(FxSimStrangers, DISABLED_CrowdsReOpenedKeepNoNewMachineOutOnTwoCores) {
+// addresses, or a hello-only link from each of 600. On two cores (fxsim and
+// the trader on one, the stranger on the other) another trader's connection
+// from a new machine may be taken in before his program had the core to
+// send its session start: it must not be the one closed to make room for
+// the crowd's re-opened connections.
+TEST(FxSimStrangers, CrowdsReOpenedKeepNoNewMachineOut) {
   if (fxtest::FxSimProgramPath().empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   HoldsAgainst({{"64 idle links from each of 9 addresses, re-opened as closed", Port::Trade,
                  Crowd(Act::Hello, 576, 9)},

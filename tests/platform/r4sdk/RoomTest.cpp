@@ -398,6 +398,51 @@ TEST(ServerRoom, TheStartingPlacesGoByWhatEachConnectionDidNotByItsAddress) {
   }
 }
 
+// Addresses that each re-open their one connection as it is closed count
+// what was closed against them: a connection that came just now from a
+// machine that came once, whose session start may still be on its way,
+// keeps its starting place while they hold theirs, whether room is made
+// among the starting places or among all.
+TEST(ServerRoom, AMachineThatCameOnceKeepsItsPlaceBesideAddressesThatReOpenTheirs) {
+  const struct Case {
+    const char* what;
+    std::size_t maxStarting, inAll;
+  } cases[] = {
+      {"the starting places", 3, 512},
+      {"all places", 64, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServerOptions o;
+    o.standing = ByName;
+    o.maxStarting = c.maxStarting;
+    o.maxConnections = c.inAll;
+    o.maxConnectionsPerAddress = 1;
+    TestServer server(o);
+    ASSERT_TRUE(server.start());
+    const Held starts[] = {{"127.0.0.2", "", Deed::Starts}, {"127.0.0.3", "", Deed::Starts}};
+    // Each crowd address's connection is closed for its next one.
+    std::vector<std::unique_ptr<net::Transport>> crowd;
+    std::size_t refused = 0;
+    for (const Held& h : starts) {
+      auto first = openHeld(h, server.port());
+      ASSERT_TRUE(first);
+      crowd.push_back(openHeld(h, server.port()));
+      ASSERT_TRUE(crowd.back());
+      EXPECT_TRUE(serverClosed(*first)) << h.from;
+      ASSERT_TRUE(server.waitRefused(++refused));
+    }
+    auto machine = silentFrom("127.0.0.100", server.port());
+    ASSERT_TRUE(machine);
+    auto newcomer = openHeld({"127.0.0.4", "", Deed::Starts}, server.port());
+    ASSERT_TRUE(newcomer);
+    ASSERT_TRUE(server.waitRefused(++refused));
+    EXPECT_TRUE(stillOpen(*machine)) << "the machine that came once";
+    EXPECT_TRUE(stillOpen(*newcomer));
+    EXPECT_EQ(stillOpen(*crowd[0]) + stillOpen(*crowd[1]), 1) << "one of the re-opened ones goes";
+  }
+}
+
 TEST(ServerRoom, ASessionThatProvedItselfIsServedApartFromTheConnectionsThatDidNot) {
   ServerOptions o;
   o.standing = ByName;
