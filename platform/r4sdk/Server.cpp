@@ -536,8 +536,12 @@ class ServerRoom {
       if (since != o.since) return since < o.since;
       return token < o.token;
     }
-    // The address that holds the most goes first, whatever the deeds.
+    // The address that holds the most goes first, whatever the deeds, but
+    // never before the trader's machine has given its strangers' links: a
+    // link of an address that holds a proved one, or one vouched for by its
+    // pass, goes after every other.
     bool before(const Order& o) const {
+      if (rank / kRanks != o.rank / kRanks) return rank < o.rank;
       if (share != o.share) return share > o.share;
       return *this < o;
     }
