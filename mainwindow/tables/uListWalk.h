@@ -13,10 +13,12 @@
 //
 // One page of a walk is on its way at a time, so that the answers never
 // cross; the next page is asked as soon as a page is in, before that page
-// is written, so that writing it costs the trader no wait. A refill asked meanwhile (a report of an order the
-// pages asked already may not hold) runs once the walk on its way has shown its list; a page that never comes
-// is given up after kAnswerWaitMs. When the link the pages come on goes down, no page on its way will ever
-// come: the walk is given up at once, and the refills asked until the link is back wait for it. Main thread
+// is written, so that writing it costs the trader no wait. A refill asked
+// meanwhile (a report of an order the pages asked already may not hold)
+// runs once the walk on its way has shown its list; a page that never comes
+// is given up after kAnswerWaitMs. When the link the pages come on goes
+// down, no page on its way will ever come: the walk is given up at once,
+// and the refills asked until the link is back wait for it. Main thread
 // only.
 
 #include <cstdint>
