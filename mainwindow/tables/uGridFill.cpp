@@ -412,6 +412,17 @@ TFillResult FillPagedRows(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
 
 }  // namespace
 
+std::string AnswerHint(TBizUnpacker& u, const TPagedFill& how) {
+  std::string hint;
+  if (!how.hintField.empty() && AnswerRows(u) > 0) {
+    u.Last();
+    const std::string_view pos = u.FieldByName(how.hintField)->AsText();
+    hint = how.trimHint ? platform::trimBlanks(pos) : std::string(pos);
+  }
+  u.First();
+  return hint;
+}
+
 TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
                           const RowWriter& writeRow) {
   // A grid out of sight shows no rows to keep in place: its list is put in

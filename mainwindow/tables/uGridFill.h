@@ -176,6 +176,10 @@ struct TFillResult {
 // writeRow writes the answer's current row into a grid row.
 TFillResult FillPagedGrid(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
                           const RowWriter& writeRow);
+// The hint a whole fill of the answer (FillPagedGrid) leaves: its last
+// row's hint field; empty when it has no rows or no hint field is read.
+// Leaves the reader on its first row.
+std::string AnswerHint(TBizUnpacker& u, const TPagedFill& how);
 
 // Why the next page of a grid is asked: the trader's Down or Page Down on
 // its last row, after which the selection walks on into the page; or a

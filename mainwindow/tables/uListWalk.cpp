@@ -43,6 +43,7 @@ TListWalk::~TListWalk() = default;
 void TListWalk::Restage(StringGrid* grid) {
   grid_ = grid;
   givenUp_ = false;
+  askedAhead_ = false;
   pages_ = 0;
   lastHint_.clear();
   if (!stage_) stage_ = std::make_unique<StringGrid>();
@@ -119,7 +120,29 @@ StringGrid& TListWalk::Target(StringGrid& shown) {
   return (waiting_ || givenUp_) && stage_ ? *stage_ : shown;
 }
 
+std::optional<std::string> TListWalk::AskAhead(StringGrid* shown, int answerRows,
+                                               std::string_view lastPosition) {
+  if (!waiting_ || askedAhead_ || grid_ == nullptr || shown != grid_) return std::nullopt;
+  if (answerRows < kPageRows || lastPosition.empty() || lastPosition == lastHint_ || pages_ + 1 >= kMostPages)
+    return std::nullopt;
+  ++pages_;
+  lastHint_ = std::string(lastPosition);
+  askedAhead_ = true;
+  Sent();
+  return lastHint_;
+}
+
 std::optional<std::string> TListWalk::Answered(StringGrid* shown, int answerRows) {
+  if (askedAhead_) {
+    // The next page is on its way (unless the walk was given up since):
+    // the page written is joined by it.
+    askedAhead_ = false;
+    if (waiting_) {
+      SetGridHint(*stage_, "");
+      SetGridTag(*stage_, 10);
+    }
+    return std::nullopt;
+  }
   if (!waiting_) return std::nullopt;
   waiting_ = false;
   if (grid_ == nullptr || shown != grid_) {

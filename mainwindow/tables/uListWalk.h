@@ -12,12 +12,14 @@
 // and the rows in view stay where they were (TViewAnchor).
 //
 // One page of a walk is on its way at a time, so that the answers never
-// cross. A refill asked meanwhile (a report of an order the pages asked
-// already may not hold) runs once the walk on its way has shown its list;
-// a page that never comes is given up after kAnswerWaitMs. When the link the
-// pages come on goes down, no page on its way will ever come: the walk is
-// given up at once, and the refills asked until the link is back wait for
-// it. Main thread only.
+// cross; the next page is asked as soon as a page is in, before that page
+// is written, so that writing it costs the trader no wait. A refill asked
+// meanwhile (a report of an order the pages asked already may not hold)
+// runs once the walk on its way has shown its list; a page that never comes
+// is given up after kAnswerWaitMs. When the link the pages come on goes
+// down, no page on its way will ever come: the walk is given up at once,
+// and the refills asked until the link is back wait for it. Main thread
+// only.
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +67,13 @@ class TListWalk {
   // page of a walk is on its way, shown itself otherwise (a page the
   // trader's Down asked).
   StringGrid& Target(StringGrid& shown);
+  // Before an answer is written (Target): when it is a full page of the
+  // walk on its way to shown and the position it ends at (lastPosition, the
+  // hint its fill leaves) is a new one, the position of the next page, to be
+  // asked at once, so that its round trip runs while this page is written;
+  // none otherwise. The page then counts as on its way, and Answered for
+  // this answer asks nothing more.
+  std::optional<std::string> AskAhead(StringGrid* shown, int answerRows, std::string_view lastPosition);
   // After an answer was written (Target) and the reports that overtook it
   // laid over it: shown is the grid it was meant for (null: it failed or no
   // list shows it), answerRows its row count. The position of the page to
@@ -104,6 +113,8 @@ class TListWalk {
   StringGrid* queuedGrid_ = nullptr;
   int pages_ = 0;
   std::string lastHint_;
+  // The next page was asked before this answer was written (AskAhead).
+  bool askedAhead_ = false;
 };
 
 }  // namespace fxdesk

@@ -84,6 +84,10 @@ void TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::in
   }
 }
 
+std::string TRCCommnGrid::OrdersPageEnd(TBizUnpacker& u, std::int32_t functionNo) {
+  return AnswerHint(u, PagedOrders(functionNo == 634103));
+}
+
 void TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
   FillByRules(grid, u, PagedOrders(true), {rules::kEntrust});
 }

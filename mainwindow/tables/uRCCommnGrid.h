@@ -68,6 +68,9 @@ class TRCCommnGrid : public TGridFiller {
   // ---- fillers
   // Picks the filler by fill number; a failure inside ends it quietly.
   void FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t functionNo);
+  // The position an orders answer (634103, or 0 for the orders query page)
+  // ends at: the hint its fill leaves (AnswerHint).
+  static std::string OrdersPageEnd(TBizUnpacker& u, std::int32_t functionNo);
   void FillEntrustGrid(StringGrid& grid, TBizUnpacker& u);
   void FillQueryEntrustGrid(StringGrid& grid, TBizUnpacker& u);
   void FillBusinessGrid(StringGrid& grid, TBizUnpacker& u);

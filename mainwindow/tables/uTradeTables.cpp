@@ -349,8 +349,12 @@ void TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32
   StringGrid* grid = Grid(id);
   if (grid == nullptr) return;
   if (id == TTradeGrid::AdvGridEntrust || id == TTradeGrid::AdvGridQueryEntrust) {
-    // A page of a walk goes to the walk's stage (uListWalk.h).
+    // A page of a walk goes to the walk's stage (uListWalk.h); the page
+    // after it is asked before it is written.
     entrustAnswerRows_ = AnswerRows(u);
+    if (const auto next =
+            walk_.AskAhead(grid, entrustAnswerRows_, TRCCommnGrid::OrdersPageEnd(u, functionNo)))
+      SendEntrustsQuery(*next);
     commnGrid_.FillGridByFunction(walk_.Target(*grid), u, functionNo);
     return;
   }

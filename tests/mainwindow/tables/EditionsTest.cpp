@@ -199,8 +199,8 @@ TEST(EditionFillTimes, FillsShowClockTimes) {
 // ---------------------------------------------------------------- order rows
 
 // Orders of the numbers given, in that order, with every field the order
-// grids of both editions read.
-Answer OrdersNumbered(const std::vector<int>& numbers) {
+// grids of both editions read; order n at position "P<n>" (padded by pad).
+Answer OrdersNumbered(const std::vector<int>& numbers, const std::string& pad = "") {
   SimTable table({{"entrust_no"},
                   {"entrust_time"},
                   {"entrust_status"},
@@ -219,32 +219,37 @@ Answer OrdersNumbered(const std::vector<int>& numbers) {
                   {"position_str"}});
   for (int n : numbers)
     table.AddRow({std::to_string(n), "93005", "2", "cu2501", "1", "1", 70000.0, 1.0, 0.0, 0.0, 5.0, 0.0, "0",
-                  "0", "T01", "P" + std::to_string(n)});
+                  "0", "T01", pad + "P" + std::to_string(n) + pad});
   return Answer(std::move(table));
 }
 
-// The order grids of both editions, each with its edition's filler.
+// The order grids of both editions, each with its edition's filler and the
+// position its pages end at.
 struct OrderGrid {
   const Edition& edition;
   const char* grid;
   std::function<void(StringGrid&, TBizUnpacker&)> fill;
+  std::function<std::string(TBizUnpacker&)> pageEnd;
 };
 
 const std::vector<OrderGrid>& OrderGrids() {
   static const std::vector<OrderGrid> grids = {
       {kEditions[0], "AdvGridEntrust",
-       [](StringGrid& g, TBizUnpacker& u) {
-         fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 634103);
-       }},
+       [](StringGrid& g, TBizUnpacker& u) { fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 634103); },
+       [](TBizUnpacker& u) { return fxdesk::TRCCommnGrid::OrdersPageEnd(u, 634103); }},
       {kEditions[0], "AdvGridQueryEntrust",
-       [](StringGrid& g, TBizUnpacker& u) { fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 0); }},
+       [](StringGrid& g, TBizUnpacker& u) { fxdesk::TRCCommnGrid(nullptr).FillGridByFunction(g, u, 0); },
+       [](TBizUnpacker& u) { return fxdesk::TRCCommnGrid::OrdersPageEnd(u, 0); }},
       {kEditions[1], "AdvGridEntrust",
        [](StringGrid& g, TBizUnpacker& u) {
          vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillPendingEntrusts);
-       }},
-      {kEditions[1], "AdvGridQueryEntrust", [](StringGrid& g, TBizUnpacker& u) {
+       },
+       [](TBizUnpacker& u) { return vip::TRCCommnGrid::OrdersPageEnd(u, vip::kFillPendingEntrusts); }},
+      {kEditions[1], "AdvGridQueryEntrust",
+       [](StringGrid& g, TBizUnpacker& u) {
          vip::TRCCommnGrid(nullptr).FillGridByFunction(g, u, vip::kFillEntrusts);
-       }}};
+       },
+       [](TBizUnpacker& u) { return vip::TRCCommnGrid::OrdersPageEnd(u, vip::kFillEntrusts); }}};
   return grids;
 }
 
@@ -388,22 +393,32 @@ TEST(EditionOrderPages, TheSelectionStaysOnTheOrderThroughEveryRefill) {
 // ---------------------------------------------------------------- order walk
 
 // A refill of an order list as the programs run it (TListWalk): the first
-// page asked, each page written where the walk says, the next page asked
-// from the position it gives, until it gives none. The positions asked after
-// the first page are kept in asked.
+// page asked, the next one asked ahead from the position a page ends at
+// before that page is written where the walk says, or after it from the
+// position the walk gives, until neither gives one. The positions asked
+// after the first page are kept in asked, those asked ahead in ahead.
 struct Walk {
   Walk(const OrderGrid& filler, StringGrid& list) : c(filler), grid(list) {}
   const OrderGrid& c;
   StringGrid& grid;
   std::uint32_t now = 0;
   fxdesk::TListWalk walk{[this] { return now; }, "EntrustNo"};
-  std::vector<std::string> asked;
+  std::vector<std::string> asked, ahead;
+  // Runs between the page asked ahead and the page written (a link lost).
+  std::function<void()> beforeWrite;
 
   // One answer to the page on its way; the next position, if any.
   std::optional<std::string> Answer(const std::vector<int>& numbers, StringGrid* shown) {
     tables_test::Answer page = OrdersNumbered(numbers);
-    if (shown != nullptr) c.fill(walk.Target(*shown), page.Open());
-    auto next = walk.Answered(shown, static_cast<int>(numbers.size()));
+    TBizUnpacker& u = page.Open();
+    const int rows = static_cast<int>(numbers.size());
+    auto next = walk.AskAhead(shown, rows, c.pageEnd(u));
+    if (next) ahead.push_back(*next);
+    if (beforeWrite) beforeWrite();
+    if (shown != nullptr) c.fill(walk.Target(*shown), u);
+    const auto after = walk.Answered(shown, rows);
+    EXPECT_FALSE(next && after) << "a page asked twice";
+    if (after) next = after;
     if (next) asked.push_back(*next);
     return next;
   }
@@ -411,6 +426,7 @@ struct Walk {
   void Refill(const std::vector<std::vector<int>>& pages) {
     ASSERT_TRUE(walk.Start(&grid));
     asked.clear();
+    ahead.clear();
     for (std::size_t n = 0; n < pages.size(); ++n) {
       const auto next = Answer(pages[n], &grid);
       ASSERT_EQ(next.has_value(), n + 1 < pages.size()) << "page " << n;
@@ -482,10 +498,63 @@ TEST(EditionOrderWalk, ARefillAsksEveryPageAndShowsOneListNewestFirst) {
       }
       EXPECT_FALSE(w.walk.Waiting());
       EXPECT_EQ(w.asked, k.asked);
+      EXPECT_EQ(w.ahead, k.asked) << "each asked before its page before it was written";
       EXPECT_EQ(Column(*grid, "EntrustNo"), k.listed);
       EXPECT_EQ(Cell(*grid, "ContractCode", 1), k.listed[0].empty() ? "" : "cu2501");
       EXPECT_EQ(fxdesk::GridHint(*grid), "") << "the list is whole: Down asks no page";
     }
+}
+
+// The next page of a walk is asked as soon as a page is in, before that
+// page is written, from the position the page ends at as its fill leaves it;
+// never for a page that came while another list shows, a page whose
+// position does not move on, or once the walk was given up.
+TEST(EditionOrderWalk, TheNextPageIsAskedBeforeAPageIsWritten) {
+  for (const OrderGrid& c : OrderGrids()) {
+    SCOPED_TRACE(std::string(c.edition.name) + " " + c.grid);
+    for (const std::string pad : {"", "  "})
+      for (const std::vector<int>& numbers : {std::vector<int>{3, 9, 4}, std::vector<int>{}}) {
+        SCOPED_TRACE("pad '" + pad + "', " + std::to_string(numbers.size()) + " orders");
+        auto grid = EditionGrid(c.edition, c.grid);
+        Answer page = OrdersNumbered(numbers, pad);
+        TBizUnpacker& u = page.Open();
+        const std::string end = c.pageEnd(u);
+        c.fill(*grid, u);
+        EXPECT_EQ(end, fxdesk::GridHint(*grid));
+        EXPECT_EQ(Column(*grid, "EntrustNo").size(), std::max<std::size_t>(numbers.size(), 1));
+      }
+
+    auto grid = EditionGrid(c.edition, c.grid);
+    auto other = EditionGrid(c.edition, c.grid);
+    Walk w{c, *grid};
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 60)));
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    w.ahead.clear();
+    EXPECT_FALSE(w.Answer(Pages(1, 120)[0], other.get())) << "another list shows";
+    EXPECT_TRUE(w.ahead.empty());
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(60, 1));
+
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    EXPECT_EQ(w.Answer(Pages(1, 120)[0], grid.get()), "P50");
+    EXPECT_FALSE(w.Answer(Range(99, 50), grid.get())) << "ends where the page before ended";
+    EXPECT_EQ(w.ahead, (std::vector<std::string>{"P50"}));
+    EXPECT_FALSE(w.walk.Waiting());
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(99, 1));
+
+    // The link goes down between the page asked ahead and the page written.
+    ASSERT_TRUE(w.walk.Start(grid.get()));
+    w.ahead.clear();
+    w.beforeWrite = [&w] { w.walk.LinkLost(); };
+    EXPECT_EQ(w.Answer(Pages(1, 120)[0], grid.get()), "P50");
+    w.beforeWrite = nullptr;
+    EXPECT_FALSE(w.walk.Waiting());
+    EXPECT_FALSE(w.Answer(Pages(1, 120)[1], grid.get())) << "the page asked ahead, come after all";
+    EXPECT_EQ(w.ahead, (std::vector<std::string>{"P50"}));
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(99, 1));
+    w.walk.LinkBack();
+    ASSERT_NO_FATAL_FAILURE(w.Refill(Pages(1, 120)));
+    EXPECT_EQ(Column(*grid, "EntrustNo"), Numbers(120, 1));
+  }
 }
 
 // The trader's highlighted order stays highlighted through every refill,

@@ -119,6 +119,7 @@ constexpr TFieldRule kNewEntrust[] = {{0, "entrust_time", Trimmed},
 
 namespace vip {
 
+using fxdesk::AnswerHint;
 using fxdesk::AnswerRows;
 using fxdesk::DataRows;
 using fxdesk::FieldNumber;
@@ -215,21 +216,34 @@ bool TRCCommnGrid::FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::in
   return Report(grid, result);
 }
 
-TFillResult TRCCommnGrid::FillPendingEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  TPagedFill how = Paged("position_str", true);
+namespace {
+
+// The pages of the orders: the pending ones (trimmed positions) or all.
+TPagedFill PagedOrders(bool pending) {
+  TPagedFill how = Paged("position_str", pending);
   how.newestFirstBy = "EntrustNo";
-  // Partly cancelled and cancelled orders are no longer pending.
-  how.skipRow = [](TBizUnpacker& row) {
-    const std::string status = platform::trimBlanks(row.FieldByName("entrust_status")->AsText());
-    return status == "5" || status == "6";
-  };
-  return FillByRules(grid, u, how, {rules::kPendingEntrust});
+  if (pending) {
+    // Partly cancelled and cancelled orders are no longer pending.
+    how.skipRow = [](TBizUnpacker& row) {
+      const std::string status = platform::trimBlanks(row.FieldByName("entrust_status")->AsText());
+      return status == "5" || status == "6";
+    };
+  }
+  return how;
+}
+
+}  // namespace
+
+std::string TRCCommnGrid::OrdersPageEnd(TBizUnpacker& u, std::int32_t gridFunction) {
+  return AnswerHint(u, PagedOrders(gridFunction == kFillPendingEntrusts));
+}
+
+TFillResult TRCCommnGrid::FillPendingEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
+  return FillByRules(grid, u, PagedOrders(true), {rules::kPendingEntrust});
 }
 
 TFillResult TRCCommnGrid::FillEntrustGrid(StringGrid& grid, TBizUnpacker& u) {
-  TPagedFill how = Paged("position_str", false);
-  how.newestFirstBy = "EntrustNo";
-  return FillByRules(grid, u, how, {rules::kEntrust, fxrules::kQueryEntrust});
+  return FillByRules(grid, u, PagedOrders(false), {rules::kEntrust, fxrules::kQueryEntrust});
 }
 
 TFillResult TRCCommnGrid::FillBusinessGrid(StringGrid& grid, TBizUnpacker& u) {

@@ -79,6 +79,9 @@ class TRCCommnGrid : public fxdesk::TGridFiller {
   // whole answer. A routine that stops part way leaves what it wrote and
   // says so through ReportProblem.
   bool FillGridByFunction(StringGrid& grid, TBizUnpacker& u, std::int32_t gridFunction);
+  // The position an orders answer (kFillPendingEntrusts, kFillEntrusts)
+  // ends at: the hint its fill leaves (AnswerHint).
+  static std::string OrdersPageEnd(TBizUnpacker& u, std::int32_t gridFunction);
   fxdesk::TFillResult FillPendingEntrustGrid(StringGrid& grid, TBizUnpacker& u);
   fxdesk::TFillResult FillEntrustGrid(StringGrid& grid, TBizUnpacker& u);
   fxdesk::TFillResult FillBusinessGrid(StringGrid& grid, TBizUnpacker& u);

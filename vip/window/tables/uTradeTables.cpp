@@ -263,11 +263,16 @@ bool TTradeTables::FillGridByFunction(TTradeGrid id, TBizUnpacker& u, std::int32
   const bool positions = id == TTradeGrid::AdvGridQueryHold && gridFunction == kFillHold;
   const bool appended = positions && fxdesk::GridTag(*grid) != 0;
   if (id == TTradeGrid::AdvGridEntrust || id == TTradeGrid::AdvGridQueryEntrust) {
-    // A page of a walk goes to the walk's stage (uListWalk.h).
+    // A page of a walk goes to the walk's stage (uListWalk.h); the page
+    // after it is asked before it is written.
     entrustAnswerRows_ = fxdesk::AnswerRows(u);
+    if (const auto next =
+            walk_.AskAhead(grid, entrustAnswerRows_, TRCCommnGrid::OrdersPageEnd(u, gridFunction)))
+      SendEntrustsQuery(*next);
     StringGrid& target = walk_.Target(*grid);
     const bool whole = commnGrid_.FillGridByFunction(target, u, gridFunction);
-    WidenTradingCodes(*grid);
+    // The list shown is widened for its codes once the walk has shown it.
+    if (&target == grid) WidenTradingCodes(*grid);
     return whole;
   }
   const bool whole = commnGrid_.FillGridByFunction(*grid, u, gridFunction);
@@ -343,12 +348,12 @@ bool TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
     StringGrid& target = walk_.Target(*grid);
     for (const TKeptReport& r : over) LayReport(*shown, target, r);
   }
-  if (const auto next = walk_.Answered(grid, entrustAnswerRows_)) {
-    SendEntrustsQuery(next->empty() ? kFirstEntrustPage : std::string_view(*next));
-    return !walk_.Waiting();
-  }
-  if (grid != nullptr) WidenTradingCodes(*grid);
-  return true;
+  const auto next = walk_.Answered(grid, entrustAnswerRows_);
+  // Widened once the list is shown, not for each page of a walk.
+  const bool midWalk = next ? !next->empty() : walk_.Waiting();
+  if (grid != nullptr && !midWalk) WidenTradingCodes(*grid);
+  if (next) SendEntrustsQuery(next->empty() ? kFirstEntrustPage : std::string_view(*next));
+  return !walk_.Waiting();
 }
 
 void TTradeTables::AddBusinessByPush(TTradeGrid id, const TBusinessReportRecord& record) {
