@@ -5,6 +5,7 @@
 // the splitter under the price panel until the grid cuts a row, and after the
 // program was left and started again with that panel.
 
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -62,9 +63,17 @@ class RowsInViewE2E : public EditionE2E<TEdition> {
     for (const RowInView& r : rows) {
       EXPECT_TRUE(this->sim_->WaitForSubscription(fxsim::kIssueQuote, r.code, std::chrono::seconds(5)))
           << r.code << " at row " << r.row << (r.cut ? " (cut)" : "") << " is not subscribed";
+      // fxsim sends the row's quote again every 100 ms, as a live feed
+      // does. Pushing on every wake of the wait would queue quotes faster
+      // than a slow client shows them, and the row's own quote would wait
+      // behind them longer than the wait lasts.
+      QElapsedTimer sincePush;
       const bool quoted = fxtest::waitUntil(
           [&] {
-            this->sim_->PushQuoteStep();
+            if (!sincePush.isValid() || sincePush.hasExpired(100)) {
+              this->sim_->PushQuote(this->SimQuote(r.code.c_str()));
+              sincePush.start();
+            }
             const std::string shown = platform::trimBlanks(grid.cell(lastCol, r.row));
             return !shown.empty() && shown != "-";
           },
