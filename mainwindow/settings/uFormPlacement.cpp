@@ -1,11 +1,13 @@
 #include "mainwindow/settings/uFormPlacement.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QVariant>
 #include <algorithm>
 #include <string>
 
@@ -77,6 +79,44 @@ int TradeRowsHeight(const TFormPlacement& place) {
          kLeastTradeRows * grid->dataRowHeight();
 }
 
+// The window's place and size as the trader left them, the price panel's
+// height with them: taken when the window closes, before its own close
+// handling (which waits for the links) lets anything else reach it, or when
+// it hides without a close. What comes after (a window manager's late answer
+// to a resize asked just before, or its letting go of the window) changes
+// nothing of what the end of the program stores. Shown again, the window's
+// own count.
+constexpr char kLeftPlace[] = "fxLeftPlace";
+constexpr char kLeftPlaceWatched[] = "fxLeftPlaceWatched";
+
+class TLeftPlaceWatch : public QObject {
+ public:
+  TLeftPlaceWatch(QMainWindow& window, QWidget* pricePanel)
+      : QObject(&window), window_(window), pricePanel_(pricePanel) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_) return false;
+    const bool left =
+        event->type() == QEvent::Close ||
+        (event->type() == QEvent::Hide && !event->spontaneous() && !window_.property(kLeftPlace).isValid());
+    if (left) {
+      const TScreenRect frame = FrameAround(ClientOf(window_), MarginsOf(window_));
+      window_.setProperty(kLeftPlace, QVariantList{frame.x, frame.y, window_.width(), window_.height(),
+                                                   platform::ui::panelExtent(pricePanel_)});
+    } else if (event->type() == QEvent::Show) {
+      window_.setProperty(kLeftPlace, QVariant());
+    }
+    return false;
+  }
+
+ private:
+  QMainWindow& window_;
+  QWidget* pricePanel_;
+};
+
 }  // namespace
 
 int WindowWidthForNeeds(const QWidget& window, const std::vector<TStretchNeed>& needs, bool least) {
@@ -117,6 +157,10 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
   // the window first shows.
   w.winId();
   platform::ui::askFrameMargins(w);
+  if (!w.property(kLeftPlaceWatched).toBool()) {
+    w.setProperty(kLeftPlaceWatched, true);
+    new TLeftPlaceWatch(w, place.panels.pnlPrice);
+  }
   if (layout.PriceH > 0) platform::ui::setPanelExtent(place.panels.pnlPrice, layout.PriceH);
   const QRect screen = ScreenOf(w);
   const QRect desktop = w.screen() ? w.screen()->availableVirtualGeometry() : screen;
@@ -264,6 +308,14 @@ void KeepOnScreen(QWidget& window) {
 
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout) {
   const QMainWindow& w = *place.window;
+  if (const QVariantList left = w.property(kLeftPlace).toList(); left.size() == 5 && !w.isVisible()) {
+    layout.MainX = left[1].toInt();
+    layout.MainY = left[0].toInt();
+    layout.Width = left[2].toInt();
+    layout.Height = left[3].toInt();
+    layout.PriceH = left[4].toInt();
+    return;
+  }
   const TScreenRect frame = FrameAround(ClientOf(w), MarginsOf(w));
   layout.MainX = frame.y;
   layout.MainY = frame.x;

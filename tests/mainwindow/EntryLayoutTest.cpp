@@ -18,6 +18,7 @@
 #include "dialogs/orders/uEntryWidgets.h"
 #include "mainwindow/entry/uEntryPanel.h"
 #include "mainwindow/entry/uQuickEntrust.h"
+#include "mainwindow/settings/uFormPlacement.h"
 #include "mainwindow/settings/uTradeSettings.h"
 #include "mainwindow/settings/uWindowFit.h"
 #include "mainwindow/ufrmMain.h"
@@ -266,6 +267,39 @@ TEST(WindowFit, AGrownWindowMovesBackOntoTheScreenAndIsCutOnlyWhereLarger) {
   const TScreenRect kept = KeepWithinArea({100, 700, 800, 600}, {0, 30, 1366, 738});
   EXPECT_EQ(kept.y, 168);
   EXPECT_EQ(kept.height, 600);
+}
+
+// The size and place stored at the end are those the window had when it
+// hid: a size that reaches it after that (a window manager's late answer to
+// a resize asked before the trader left) is not the trader's. Shown again,
+// the window's own count once more; closed, the size at the close counts.
+TEST_F(EntryLayoutTest, TheLayoutStoredIsTheOneTheWindowHadWhenItHid) {
+  TfrmMain form(nullptr, dir_);
+  TFormPlacement place;
+  place.window = &form;
+  place.clientArea = form.clientArea();
+  place.panels = form.Panels();
+  ApplyFormLayout(place, TFormLayout{});
+  form.show();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form.isVisible(); }));
+  const QSize left = form.size() + QSize(40, 30);
+  form.resize(left);
+  form.hide();
+  form.resize(left - QSize(100, 50));
+  TFormLayout stored;
+  TakeFormLayout(place, stored);
+  EXPECT_EQ(stored.Width, left.width());
+  EXPECT_EQ(stored.Height, left.height());
+
+  // Shown again and closed: the size at the close counts.
+  form.show();
+  ASSERT_TRUE(fxtest::waitUntil([&] { return form.isVisible(); }));
+  form.resize(left + QSize(20, 10));
+  form.close();
+  form.resize(left);
+  TakeFormLayout(place, stored);
+  EXPECT_EQ(stored.Width, left.width() + 20);
+  EXPECT_EQ(stored.Height, left.height() + 10);
 }
 
 }  // namespace
