@@ -334,6 +334,12 @@ double FieldNumber(TBizUnpacker& u, std::string_view name) {
 
 namespace {
 
+// The page position the answer's current row carries (how.hintField).
+std::string RowHint(TBizUnpacker& u, const TPagedFill& how) {
+  const std::string_view pos = u.FieldByName(how.hintField)->AsText();
+  return how.trimHint ? platform::trimBlanks(pos) : std::string(pos);
+}
+
 TFillResult FillPagedRows(StringGrid& grid, TBizUnpacker& u, const TPagedFill& how,
                           const RowWriter& writeRow) {
   TFillResult result;
@@ -371,10 +377,7 @@ TFillResult FillPagedRows(StringGrid& grid, TBizUnpacker& u, const TPagedFill& h
         writeRow(row);
         ++result.rowsWritten;
       }
-      if (!how.hintField.empty()) {
-        const std::string_view pos = u.FieldByName(how.hintField)->AsText();
-        hint = how.trimHint ? platform::trimBlanks(pos) : std::string(pos);
-      }
+      if (!how.hintField.empty()) hint = RowHint(u, how);
     }
     if (hint) SetGridHint(grid, *hint);
   } catch (const std::exception& e) {
@@ -416,8 +419,7 @@ std::string AnswerHint(TBizUnpacker& u, const TPagedFill& how) {
   std::string hint;
   if (!how.hintField.empty() && AnswerRows(u) > 0) {
     u.Last();
-    const std::string_view pos = u.FieldByName(how.hintField)->AsText();
-    hint = how.trimHint ? platform::trimBlanks(pos) : std::string(pos);
+    hint = RowHint(u, how);
   }
   u.First();
   return hint;
