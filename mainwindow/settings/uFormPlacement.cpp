@@ -7,8 +7,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
-#include <QVariant>
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "mainwindow/settings/uWindowFit.h"
@@ -86,28 +86,38 @@ int TradeRowsHeight(const TFormPlacement& place) {
 // to a resize asked just before, or its letting go of the window) changes
 // nothing of what the end of the program stores. Shown again, the window's
 // own count.
-constexpr char kLeftPlace[] = "fxLeftPlace";
-constexpr char kLeftPlaceWatched[] = "fxLeftPlaceWatched";
-
+// Keeps the window's place as the trader left it (above); one per window,
+// its child.
 class TLeftPlaceWatch : public QObject {
  public:
+  struct TLeft {
+    TScreenRect frame;  // the frame's corner, the window's own size
+    int priceHeight = 0;
+  };
+
   TLeftPlaceWatch(QMainWindow& window, QWidget* pricePanel)
       : QObject(&window), window_(window), pricePanel_(pricePanel) {
+    setObjectName(QLatin1String(kName));
     window.installEventFilter(this);
   }
+  // Found by its name: the class has no meta-object of its own to find it by.
+  static TLeftPlaceWatch* Of(const QMainWindow& window) {
+    return dynamic_cast<TLeftPlaceWatch*>(
+        window.findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+  }
+  const std::optional<TLeft>& Left() const { return left_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &window_) return false;
     const bool left =
-        event->type() == QEvent::Close ||
-        (event->type() == QEvent::Hide && !event->spontaneous() && !window_.property(kLeftPlace).isValid());
+        event->type() == QEvent::Close || (event->type() == QEvent::Hide && !event->spontaneous() && !left_);
     if (left) {
       const TScreenRect frame = FrameAround(ClientOf(window_), MarginsOf(window_));
-      window_.setProperty(kLeftPlace, QVariantList{frame.x, frame.y, window_.width(), window_.height(),
-                                                   platform::ui::panelExtent(pricePanel_)});
+      left_ = TLeft{{frame.x, frame.y, window_.width(), window_.height()},
+                    platform::ui::panelExtent(pricePanel_)};
     } else if (event->type() == QEvent::Show) {
-      window_.setProperty(kLeftPlace, QVariant());
+      left_.reset();
     }
     return false;
   }
@@ -115,6 +125,8 @@ class TLeftPlaceWatch : public QObject {
  private:
   QMainWindow& window_;
   QWidget* pricePanel_;
+  std::optional<TLeft> left_;
+  static constexpr char kName[] = "fxLeftPlaceWatch";
 };
 
 }  // namespace
@@ -157,10 +169,7 @@ void ApplyFormLayout(const TFormPlacement& place, const TFormLayout& layout) {
   // the window first shows.
   w.winId();
   platform::ui::askFrameMargins(w);
-  if (!w.property(kLeftPlaceWatched).toBool()) {
-    w.setProperty(kLeftPlaceWatched, true);
-    new TLeftPlaceWatch(w, place.panels.pnlPrice);
-  }
+  if (!TLeftPlaceWatch::Of(w)) new TLeftPlaceWatch(w, place.panels.pnlPrice);
   if (layout.PriceH > 0) platform::ui::setPanelExtent(place.panels.pnlPrice, layout.PriceH);
   const QRect screen = ScreenOf(w);
   const QRect desktop = w.screen() ? w.screen()->availableVirtualGeometry() : screen;
@@ -308,12 +317,14 @@ void KeepOnScreen(QWidget& window) {
 
 void TakeFormLayout(const TFormPlacement& place, TFormLayout& layout) {
   const QMainWindow& w = *place.window;
-  if (const QVariantList left = w.property(kLeftPlace).toList(); left.size() == 5 && !w.isVisible()) {
-    layout.MainX = left[1].toInt();
-    layout.MainY = left[0].toInt();
-    layout.Width = left[2].toInt();
-    layout.Height = left[3].toInt();
-    layout.PriceH = left[4].toInt();
+  const TLeftPlaceWatch* watch = TLeftPlaceWatch::Of(w);
+  if (watch && watch->Left() && !w.isVisible()) {
+    const TLeftPlaceWatch::TLeft& left = *watch->Left();
+    layout.MainX = left.frame.y;
+    layout.MainY = left.frame.x;
+    layout.Width = left.frame.width;
+    layout.Height = left.frame.height;
+    layout.PriceH = left.priceHeight;
     return;
   }
   const TScreenRect frame = FrameAround(ClientOf(w), MarginsOf(w));
