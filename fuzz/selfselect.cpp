@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Writable(dialog.FSelectedLines)) continue;
     dialog.btnOKClick();
     std::vector<std::string> back;
-    platform::readGbkLines(scratch.dir / (mode == 0 ? "SelectPriceCode.ini" : "SelectArbiPriceCode.ini"), back);
+    platform::readGbkLines(scratch.dir / (mode == 0 ? "SelectPriceCode.ini" : "SelectArbiPriceCode.ini"),
+                           back);
     if (back != dialog.FSelectedLines) std::abort();
   }
   return 0;

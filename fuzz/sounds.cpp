@@ -22,11 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) std::abort();
     return 0;
   }
-  if (sound.channels < 1 || sound.channels > 2 || sound.rate == 0 || sound.samples.size() % sound.channels != 0)
+  if (sound.channels < 1 || sound.channels > 2 || sound.rate == 0 ||
+      sound.samples.size() % sound.channels != 0)
     std::abort();
   fuzzsupport::writeBytes(fresh, platform::ui::encodeWav(sound));
   platform::ui::PcmSound back;
   if (!platform::ui::decodeWav(fresh, back, error)) std::abort();
-  if (back.rate != sound.rate || back.channels != sound.channels || back.samples != sound.samples) std::abort();
+  if (back.rate != sound.rate || back.channels != sound.channels || back.samples != sound.samples)
+    std::abort();
   return 0;
 }

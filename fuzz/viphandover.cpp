@@ -89,8 +89,8 @@ void CheckTaken(const std::optional<vip::THandOver>& taken, std::string_view tex
 // long for the reader is refused by design.
 void CheckHandsOver(const std::string& password, const platform::LocalTime& today) {
   if (password.find('\n') != std::string::npos) return;
-  const std::string line = "80009001|" + fxdesk::HandOverPasswordField(password) + "|" +
-                           fxdesk::HandOverDateText(today) + "\n";
+  const std::string line =
+      "80009001|" + fxdesk::HandOverPasswordField(password) + "|" + fxdesk::HandOverDateText(today) + "\n";
   if (line.size() > vip::kHandOverLineMax) return;
   for (const std::optional<vip::THandOver>& back : {vip::ParseHandOver(line, today), Read(line, today)}) {
     Check(back.has_value());

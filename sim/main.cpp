@@ -60,8 +60,8 @@ bool ParseInt(std::string_view text, long lo, long hi, long& out) {
 
 // The fields of a request a log line shows: the account (the log-in names
 // it in account_content) and what an order says, nothing secret.
-constexpr std::string_view kLoggedFields[] = {"fund_account",       "account_content",   "contract_code",
-                                              "entrust_bs",         "futures_direction", "futu_entrust_price",
+constexpr std::string_view kLoggedFields[] = {"fund_account",  "account_content",   "contract_code",
+                                              "entrust_bs",    "futures_direction", "futu_entrust_price",
                                               "entrust_amount"};
 
 // One line of --request-log: "<link> <edition> fn=<n> from=<address>

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "platform/core/FileIo.h"
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextUtil.h"
 #include "platform/ui/AlignLayout.h"
 #include "tradelink/records/uSessionRecord.h"
 #include "tradelink/seam/IMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace fxdesk {

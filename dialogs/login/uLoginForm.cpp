@@ -548,7 +548,8 @@ void TLoginForm::WMLoginServerDone() {
     if (!FWaitting) FWaitting = std::make_unique<TfrmWaitting>();
     FWaitting->show();
   }
-  WriteLoginSettings(ConfigIni(), {{"LoginServer", "index", std::to_string(lstLoginServer->currentRow() + 1)}});
+  WriteLoginSettings(ConfigIni(),
+                     {{"LoginServer", "index", std::to_string(lstLoginServer->currentRow() + 1)}});
   FReplyAccepted = true;
   BeforeTradeLogin();
   FTimeOutTicks = kTimeOutTicks;
@@ -600,7 +601,7 @@ void TLoginForm::WMLoginResult(platform::WParam wParam, platform::LParam lParam)
   }
   WriteLoginSettings(
       ConfigIni(), {{"Param", "SaveId", chkSaveName->isChecked() ? "1" : "0"},
-            {"Param", "LastId", chkSaveName->isChecked() ? Trimmed(edtFundAccount) : std::string()}});
+                    {"Param", "LastId", chkSaveName->isChecked() ? Trimmed(edtFundAccount) : std::string()}});
   LoginSucceeded();
   done(mrOk);
 }

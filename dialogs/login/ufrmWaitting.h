@@ -92,7 +92,7 @@ class TfrmWaitting2 : public QWidget, public platform::ui::MessageForm {
   TFunctionNamer namer_;
   std::function<void()> afterDrawn_;
   bool drawn_ = false;  // painted since it was last shown
-  QString said_;  // what lbl1 says while no link is down
+  QString said_;        // what lbl1 says while no link is down
   bool linkDown_ = false;
 };
 

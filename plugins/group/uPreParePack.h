@@ -89,7 +89,8 @@ class TPreParePack {
   static void PackCheckAgencyPassword(P& p, S s, T account, T scrambledPassword, T combinePassword);
   // frame: the part of a bill answered in parts to ask for; empty for the first.
   static void PackQuerySettlementBill(P& p, S s, T account, T password, std::int32_t billType,
-                                      std::int32_t billDate, std::int32_t secondDate, T totalType, T frame = {});
+                                      std::int32_t billDate, std::int32_t secondDate, T totalType,
+                                      T frame = {});
   // clearPassword: the client's password in clear text (ClientPassword).
   static void PackGetDbToken(P& p, S s, C client, T clearPassword);
   static void PackOpenTokenSession(P& p, S s, C client);

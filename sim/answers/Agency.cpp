@@ -82,8 +82,8 @@ void RegisterAgencyAnswers(FxSim& sim, Scenario&) {
     }
     // A check of the client's password from the agent's link is a new proof
     // of the client's account there, guarded as any other.
-    if (!SecretAdmitted(sim, r, a, TBizFormat::Biz1, client, Secret::Trade, password,
-                        r.ValueOr("password"), "客户密码错误"))
+    if (!SecretAdmitted(sim, r, a, TBizFormat::Biz1, client, Secret::Trade, password, r.ValueOr("password"),
+                        "客户密码错误"))
       return;
     a.Ok(PackReturn(TBizFormat::Biz1, 0, ""));
   });

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
-#include <mutex>
 #include <string>
 
 #include "sim/FxSim.h"

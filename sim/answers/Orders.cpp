@@ -367,12 +367,12 @@ std::string PositionKeyText(const LedgerPositionKey& k) { return k.contract + "/
 std::optional<std::optional<LedgerPositionKey>> PositionKeyOf(std::string_view text) {
   if (text.empty() || text == "0") return std::optional<LedgerPositionKey>();
   const std::size_t hedge = text.rfind('/');
-  const std::size_t side = hedge == std::string_view::npos || hedge == 0 ? std::string_view::npos
-                                                                         : text.rfind('/', hedge - 1);
+  const std::size_t side =
+      hedge == std::string_view::npos || hedge == 0 ? std::string_view::npos : text.rfind('/', hedge - 1);
   if (side == std::string_view::npos || side == 0) return std::nullopt;
-  return std::optional<LedgerPositionKey>(LedgerPositionKey{std::string(text.substr(0, side)),
-                                                            std::string(text.substr(side + 1, hedge - side - 1)),
-                                                            std::string(text.substr(hedge + 1))});
+  return std::optional<LedgerPositionKey>(LedgerPositionKey{
+      std::string(text.substr(0, side)), std::string(text.substr(side + 1, hedge - side - 1)),
+      std::string(text.substr(hedge + 1))});
 }
 
 LedgerTicket TicketOf(const SimRequest& r) {

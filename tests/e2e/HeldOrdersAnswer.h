@@ -12,8 +12,8 @@
 
 #include "platform/ui/StringGrid.h"
 #include "sim/answers/Orders.h"
-#include "support/QtTestApp.h"
 #include "support/HeldAnswers.h"
+#include "support/QtTestApp.h"
 
 namespace fxtest {
 

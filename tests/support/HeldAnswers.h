@@ -20,17 +20,17 @@ class HeldAnswers {
   HeldAnswers(fxsim::FxSim& sim, fxsim::Edition edition, std::int32_t functionNo)
       : sim_(sim), gate_(std::make_shared<Gate>()) {
     const fxsim::Handler answer = sim.GetHandler(edition, functionNo);
-    sim.SetHandler(edition, functionNo, [answer, gate = gate_](const fxsim::SimRequest& request,
-                                                              fxsim::SimAnswer& reply) {
-      if (answer) answer(request, reply);
-      // Once released, answers go out as usual, after the held ones (Release
-      // sends those under the lock).
-      std::lock_guard lock(gate->m);
-      if (gate->open || !reply.send) return;
-      gate->held.push_back({request.session.id, request.functionNo, reply.returnCode, reply.body,
-                            reply.errorText});
-      reply.Drop();
-    });
+    sim.SetHandler(edition, functionNo,
+                   [answer, gate = gate_](const fxsim::SimRequest& request, fxsim::SimAnswer& reply) {
+                     if (answer) answer(request, reply);
+                     // Once released, answers go out as usual, after the held ones (Release
+                     // sends those under the lock).
+                     std::lock_guard lock(gate->m);
+                     if (gate->open || !reply.send) return;
+                     gate->held.push_back({request.session.id, request.functionNo, reply.returnCode,
+                                           reply.body, reply.errorText});
+                     reply.Drop();
+                   });
   }
   ~HeldAnswers() { Release(); }
   HeldAnswers(const HeldAnswers&) = delete;
@@ -45,7 +45,8 @@ class HeldAnswers {
   void Release() {
     std::lock_guard lock(gate_->m);
     gate_->open = true;
-    for (const Answer& a : gate_->held) sim_.SendToSession(a.session, a.functionNo, a.returnCode, a.body, a.errorText);
+    for (const Answer& a : gate_->held)
+      sim_.SendToSession(a.session, a.functionNo, a.returnCode, a.body, a.errorText);
     gate_->sent += static_cast<int>(gate_->held.size());
     gate_->held.clear();
   }

@@ -882,8 +882,7 @@ TYPED_TEST(BothEditionsE2E, UnderAWindowManagerTheWindowComesBackWhereAndAsLarge
   const int wider = TypeParam::FundBar(this->form()) != nullptr
                         ? -60
                         : std::min(40, area.right() - ManagedFrame(this->form()).right());
-  const int lower =
-      this->form().height() - 20 >= this->form().minimumSizeHint().height() ? -20 : 20;
+  const int lower = this->form().height() - 20 >= this->form().minimumSizeHint().height() ? -20 : 20;
   ASSERT_TRUE(DragFrameCorner(this->form(), {wider, lower})) << Described(ManagedFrame(this->form()));
   // Narrowed, fxdesk's fund bar still shows every figure whole.
   if (fxdesk::TFundBar* bar = TypeParam::FundBar(this->form())) {
@@ -1206,20 +1205,21 @@ void Settle() {
   const QFontMetrics metrics(hint.font());
   const int room = hint.contentsRect().width() - hint.indent();
   if (lines.size() > fxdesk::THintLabel::kLines)
-    return ::testing::AssertionFailure() << lines.size() << " lines in a strip of "
-                                         << fxdesk::THintLabel::kLines;
+    return ::testing::AssertionFailure()
+           << lines.size() << " lines in a strip of " << fxdesk::THintLabel::kLines;
   if (hint.contentsRect().height() < lines.size() * metrics.lineSpacing())
-    return ::testing::AssertionFailure() << hint.contentsRect().height() << " pixels for " << lines.size()
-                                         << " lines";
+    return ::testing::AssertionFailure()
+           << hint.contentsRect().height() << " pixels for " << lines.size() << " lines";
   for (const QString& line : lines)
     if (metrics.horizontalAdvance(line.trimmed()) > room)
-      return ::testing::AssertionFailure() << "\"" << line.toStdString() << "\" runs past " << room << " pixels";
+      return ::testing::AssertionFailure()
+             << "\"" << line.toStdString() << "\" runs past " << room << " pixels";
   if (lines.join(QString()) == hint.text()) return ::testing::AssertionSuccess();
   if (hint.Elided() && lines.back().endsWith(QChar(0x2026)) && hint.toolTip() == hint.text())
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "shows \"" << hint.ShownText().toStdString() << "\" of \""
-                                       << hint.text().toStdString() << "\", tooltip \""
-                                       << hint.toolTip().toStdString() << "\"";
+  return ::testing::AssertionFailure()
+         << "shows \"" << hint.ShownText().toStdString() << "\" of \"" << hint.text().toStdString()
+         << "\", tooltip \"" << hint.toolTip().toStdString() << "\"";
 }
 
 // A fill of an order from another terminal brings an order hint longer than
@@ -1340,10 +1340,12 @@ TYPED_TEST(BothEditionsE2E, OnAManagedScreenAFillsReportLeavesTheTradeTabsAndThe
   typeInto(entry.cbbEntrustCode->lineEdit(), QStringLiteral("SR701"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_TRUE(fxtest::waitUntil([&] { return !TypeParam::UpLimit(form)->Text().empty(); }, 5000));
-  typeInto(entry.edtEntrustPrice, QString::fromStdString(platform::trimBlanks(TypeParam::UpLimit(form)->Text())));
+  typeInto(entry.edtEntrustPrice,
+           QString::fromStdString(platform::trimBlanks(TypeParam::UpLimit(form)->Text())));
   typeInto(entry.edtEntrustAmount, QStringLiteral("1"));
   QTest::mouseClick(entry.btnEntrust, Qt::LeftButton);
-  ASSERT_TRUE(fxtest::waitUntil([&] { return this->sim_->Requests(TypeParam::kSendEntrust).size() == 1; }, 10000))
+  ASSERT_TRUE(
+      fxtest::waitUntil([&] { return this->sim_->Requests(TypeParam::kSendEntrust).size() == 1; }, 10000))
       << form.StatusText().toStdString();
 
   // F4 lists it, whether or not the refresh that follows the order's answer
@@ -1353,7 +1355,8 @@ TYPED_TEST(BothEditionsE2E, OnAManagedScreenAFillsReportLeavesTheTradeTabsAndThe
   const int number = orders.columnByName("EntrustNo");
   const int code = orders.columnByName("ContractCode");
   ASSERT_TRUE(fxtest::waitUntil(
-      [&] { return orders.view()->isVisible() && !platform::trimBlanks(orders.cell(number, 1)).empty(); }, 10000));
+      [&] { return orders.view()->isVisible() && !platform::trimBlanks(orders.cell(number, 1)).empty(); },
+      10000));
   const std::string no = platform::trimBlanks(orders.cell(number, 1));
   QTableView* view = orders.view();
   const auto cellOnTheScreen = [&](int col) {

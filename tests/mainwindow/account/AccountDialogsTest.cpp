@@ -297,8 +297,8 @@ TEST_F(AccountWindowsTest, BookingDatesTakeTypedDigits) {
   form.show();
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  for (QDateEdit* box :
-       {form.dtpDateTimeQueryBaspeakFundStart, form.dtpDateTimeQueryBaspeakFundEnd, form.dtpDtpBaspeakFundPreDate}) {
+  for (QDateEdit* box : {form.dtpDateTimeQueryBaspeakFundStart, form.dtpDateTimeQueryBaspeakFundEnd,
+                         form.dtpDtpBaspeakFundPreDate}) {
     SCOPED_TRACE(box->objectName().toStdString());
     box->setDate(QDate(2026, 12, 16));
     QLineEdit* text = box->findChild<QLineEdit*>();

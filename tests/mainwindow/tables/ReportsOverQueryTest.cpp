@@ -38,14 +38,14 @@ TEST(ReportsOverQuery, AnAnswerGetsTheReportsHandledWhileItsQueryWasOnItsWay) {
     const char* script;
     const char* laid;
   } cases[] = {
-      {"R1 Q A", ""},            // before the query: the answer holds it
-      {"Q R1 A", "1"},           // overtook the answer
-      {"Q R1 A A R2 A", "1||"},  // nothing on its way: nothing kept
+      {"R1 Q A", ""},             // before the query: the answer holds it
+      {"Q R1 A", "1"},            // overtook the answer
+      {"Q R1 A A R2 A", "1||"},   // nothing on its way: nothing kept
       {"Q R1 Q R2 A A", "12|2"},  // R1 is in the second query's answer
-      {"Q Q R1 A A", "1|1"},     // both answers predate it
-      {"Q R1 R2 R1 A", "121"},   // every report, oldest first
-      {"Q R1 A Q A", "1|"},      // the next query's answer holds it
-      {"A Q R3 A", "|3"},        // an answer of no known query changes nothing
+      {"Q Q R1 A A", "1|1"},      // both answers predate it
+      {"Q R1 R2 R1 A", "121"},    // every report, oldest first
+      {"Q R1 A Q A", "1|"},       // the next query's answer holds it
+      {"A Q R3 A", "|3"},         // an answer of no known query changes nothing
   };
   for (const Case& c : cases) EXPECT_EQ(Play(c.script), c.laid) << c.script;
 }

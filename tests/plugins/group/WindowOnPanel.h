@@ -21,7 +21,8 @@ struct WindowOnPanel {
                 const std::filesystem::path& dir, std::set<std::int32_t> queued = {})
       : window(basketplug::THostLink{&FakeHost::Send, &host}, &session, &context, dir, &panel) {
     panel.resize(830, 366);
-    RouteAnswers(host, [this] { return &window; }, std::move(queued));
+    RouteAnswers(
+        host, [this] { return &window; }, std::move(queued));
     window.InitPlugin();
     window.setGeometry(0, 0, 830, 366);
     panel.show();

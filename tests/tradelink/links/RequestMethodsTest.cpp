@@ -14,6 +14,7 @@
 
 #include "LinkTestSupport.h"
 #include "platform/core/Dispatcher.h"
+#include "platform/core/FixedConstants.h"
 #include "support/Eventually.h"
 #include "tradelink/links/IAnswerDispatcher.h"
 #include "tradelink/links/uFuturesR4Comm.h"
@@ -22,7 +23,6 @@
 #include "tradelink/requests/uRequestCheck.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 
 using namespace fxdesk;
 using linktest::FakeConnection;

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "tests/tradelink/reports/ReportSamples.h"
 #include "tradelink/reports/uContractMargins.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
 #include "tradelink/seam/uWindowMessages.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Samples.h"
-#include "tradelink/requests/uRequestCheck.h"
 #include "platform/core/FixedConstants.h"
+#include "tradelink/requests/uRequestCheck.h"
 
 namespace buildertest {
 namespace {

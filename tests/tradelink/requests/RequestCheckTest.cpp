@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Samples.h"
-#include "tradelink/requests/uRequestCheck.h"
 #include "platform/core/FixedConstants.h"
+#include "tradelink/requests/uRequestCheck.h"
 
 namespace buildertest {
 namespace {

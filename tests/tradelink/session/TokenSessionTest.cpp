@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FixedConstants.h"
 #include "tradelink/answers/uProcessRecvData.h"
 #include "tradelink/packets/BizPacket.h"
 #include "tradelink/seam/FakeMainWindowServices.h"
@@ -13,7 +14,6 @@
 #include "tradelink/seam/uWindowMessages.h"
 #include "tradelink/session/uTokenSession.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 
 namespace fxdesk {
 namespace {

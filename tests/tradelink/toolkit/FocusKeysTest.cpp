@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/FakeFocusControl.h"
 #include "platform/core/IFocusMover.h"
+#include "support/FakeFocusControl.h"
 #include "tradelink/toolkit/uSDK.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/FixedConstants.h"
 #include "platform/core/TextCodec.h"
 #include "tradelink/toolkit/Cl_crypt32.h"
-#include "platform/core/FixedConstants.h"
 #include "tradelink/toolkit/RunningKey.h"
 #include "tradelink/toolkit/uSDK.h"
 

@@ -8,10 +8,9 @@
 
 #include "platform/core/TextCodec.h"
 #include "support/TempDir.h"
+#include "vip/link/records/uEntrustRecord.h"
 #include "vip/toolkit/uBusinessToolKit.h"
 #include "vip/toolkit/uSDK.h"
-
-#include "vip/link/records/uEntrustRecord.h"
 
 namespace vip {
 namespace {
