@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/r4sdk/R4Sdk.h"
 #include "platform/r4sdk/Server.h"
@@ -95,19 +96,29 @@ struct FxSim::Impl {
   bool timerStop = false;
   FxSim* owner = nullptr;
 
-  // Answers that go out later (SimAnswer::delay), under timerMutex: each
-  // with its session and when it is due; per session the time its last
-  // queued answer is due, behind which its later answers wait.
+  // Answers that go out later (SimAnswer::delay), under timerMutex, by the
+  // time each is due; answers due at one time in the order they were queued.
+  // Per session the time its last queued answer is due, behind which its
+  // later answers wait, and how many of its answers are still to go out.
   struct LaterAnswer {
-    Clock::time_point due;
     std::uint64_t sessionId = 0;
     r4sdk::SessionPtr session;
     std::uint32_t packetId = 0;
     std::string message;
     bool endLink = false;
   };
-  std::vector<LaterAnswer> later;
-  std::map<std::uint64_t, Clock::time_point> heldUntil;
+  struct Held {
+    Clock::time_point until;
+    std::size_t waiting = 0;
+  };
+  std::multimap<Clock::time_point, LaterAnswer> later;
+  std::unordered_map<std::uint64_t, Held> heldUntil;
+  // The time the timer thread waits until (min while it is not waiting), and
+  // how many answers were queued due before it: only such an answer wakes it,
+  // so that thousands of delayed answers a second cost a look-up each, not a
+  // pass over every one that waits.
+  Clock::time_point timerDue = Clock::time_point::min();
+  std::uint64_t dueEarlier = 0;
 
   static std::uint64_t SessionId(Link link, const r4sdk::SessionPtr& s) {
     return (s->Id() << 1) | (link == Link::Push ? 1u : 0u);
@@ -171,10 +182,15 @@ struct FxSim::Impl {
       const auto held = heldUntil.find(id);
       if (a.delay.count() > 0 || held != heldUntil.end()) {
         auto due = now + a.delay;
-        if (held != heldUntil.end()) due = std::max(due, held->second);
-        heldUntil[id] = due;
-        later.push_back({due, id, s, packetId, std::move(message), a.endLink});
-        timerWake.notify_all();
+        Held& h = held != heldUntil.end() ? held->second : heldUntil[id];
+        if (h.waiting > 0) due = std::max(due, h.until);
+        h.until = due;
+        ++h.waiting;
+        later.emplace(due, LaterAnswer{id, s, packetId, std::move(message), a.endLink});
+        if (due < timerDue) {
+          ++dueEarlier;
+          timerWake.notify_all();
+        }
         return;
       }
     }
@@ -241,27 +257,20 @@ struct FxSim::Impl {
   // is due. A session stays held until the last of its queued answers went
   // out, so that no later answer of it overtakes one.
   Clock::time_point SendDueAnswers(std::unique_lock<std::mutex>& lock) {
-    const auto now = Clock::now();
+    const auto end = later.upper_bound(Clock::now());
     std::vector<LaterAnswer> due;
-    std::vector<LaterAnswer> waiting;
-    for (auto& l : later) (l.due <= now ? due : waiting).push_back(std::move(l));
-    later = std::move(waiting);
+    for (auto it = later.begin(); it != end; ++it) due.push_back(std::move(it->second));
+    later.erase(later.begin(), end);
     if (!due.empty()) {
-      // Each session's answers in the order they were queued.
-      std::stable_sort(due.begin(), due.end(),
-                       [](const LaterAnswer& x, const LaterAnswer& y) { return x.due < y.due; });
       lock.unlock();
       for (const LaterAnswer& l : due) Send(l.sessionId, l.session, l.packetId, l.message, l.endLink);
       lock.lock();
       for (const LaterAnswer& l : due)
-        if (std::none_of(later.begin(), later.end(),
-                         [&](const LaterAnswer& w) { return w.sessionId == l.sessionId; }))
-          heldUntil.erase(l.sessionId);
+        if (auto h = heldUntil.find(l.sessionId); h != heldUntil.end() && --h->second.waiting == 0)
+          heldUntil.erase(h);
     }
     // Answers queued while the due ones went out count too.
-    auto next = Clock::time_point::max();
-    for (const LaterAnswer& l : later) next = std::min(next, l.due);
-    return next;
+    return later.empty() ? Clock::time_point::max() : later.begin()->first;
   }
 
   void OnRequest(Link link, const r4sdk::SessionPtr& s, std::uint32_t packetId, const char* data,
@@ -504,13 +513,15 @@ struct FxSim::Impl {
       if (timerStop) break;
       if (hb.count() > 0) until = std::min(until, nextHb);
       if (qi.count() > 0) until = std::min(until, nextQuote);
-      // A newly delayed answer or opened session wakes the wait to be counted in.
-      const std::size_t queued = later.size();
-      const auto woken = [&] { return timerStop || later.size() != queued; };
+      // An answer queued due before the wait ends wakes it to be counted in.
+      timerDue = until;
+      const std::uint64_t queued = dueEarlier;
+      const auto woken = [&] { return timerStop || dueEarlier != queued; };
       if (until == Clock::time_point::max())
         timerWake.wait(lock, woken);
       else
         timerWake.wait_until(lock, until, woken);
+      timerDue = Clock::time_point::min();
       if (timerStop) break;
       const auto now = Clock::now();
       lock.unlock();

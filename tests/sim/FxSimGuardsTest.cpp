@@ -549,6 +549,32 @@ TEST_F(FxSimGuardsTest, AStrangerWhoClosesEachLinkEarlyLearnsNothingAndBuysNoCom
   EXPECT_PRED1(Spent, right.errorInfo);
 }
 
+// A guess's answer goes out after the guess delay. What the same link asked
+// after it waits behind it, in the order asked; another link's answer waits
+// for neither, however many guesses' answers are held meanwhile.
+TEST_F(FxSimGuardsTest, ALinksLaterAnswersWaitBehindItsHeldOneAndNoOtherLinksDo) {
+  Start(2000);
+  std::vector<SourceLink*> guessers;
+  for (int i = 0; i < 8; ++i) {
+    SourceLink& link = From("127.0.0." + std::to_string(70 + i), kTrader + "_T_EVIL_" + std::to_string(i));
+    ASSERT_TRUE(link.Send(fxdesk::FN_GET_DB_TOKEN, DbTokenBody(kTrader, std::to_string(900000 + i))));
+    ASSERT_TRUE(link.Send(fxdesk::FN_QUERY_FUND, FundQueryBody("none")));
+    guessers.push_back(&link);
+  }
+  const Received quick =
+      Call(From("127.0.0.80", kTrader + "_T_OTHER"), fxdesk::FN_QUERY_FUND, FundQueryBody("none"));
+  EXPECT_EQ(quick.returnCode, kTokenInvalid) << quick.errorInfo;
+  for (SourceLink* link : guessers)
+    EXPECT_FALSE(link->Next(std::chrono::milliseconds(0))) << "answered before the other link's answer";
+  for (SourceLink* link : guessers) {
+    const auto first = link->Next(std::chrono::seconds(10));
+    const auto second = link->Next(std::chrono::seconds(10));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->functionNo, fxdesk::FN_GET_DB_TOKEN);
+    EXPECT_EQ(second->functionNo, fxdesk::FN_QUERY_FUND);
+  }
+}
+
 // A hundred links at once from one machine, each with one guess: the machine
 // has its three comparisons, every other guess is refused uncompared, and
 // the links beyond the machine's places were closed to make room.
