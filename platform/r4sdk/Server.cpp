@@ -461,7 +461,7 @@ class ServerRoom {
         const Order o{0, e.since, token};
         if (c.token == 0 || o < best) {
           best = o;
-          c = {token, e.member, e.conn, e.session};
+          c = {token, e.member, e.conn, e.session, !e.vouchedBy.empty()};
         }
       }
       // A session that just started may be about to log in: it goes only
@@ -510,11 +510,13 @@ class ServerRoom {
     Clock::time_point proved;  // its owner's last proof from its address
     std::size_t vouched = 0;   // connections it vouches for now
   };
+  // A connection chosen to go, with what it had done when it was chosen.
   struct Candidate {
     std::uint64_t token = 0;
     std::weak_ptr<Member> member;
     std::uint64_t conn = 0;
     bool session = false;
+    bool vouched = false;
   };
   // Which goes first: the lower rank, then the longer without a deed, then
   // the older.
@@ -733,7 +735,7 @@ class ServerRoom {
       if (!group && e->group) o.share = share(e->group->second, now);
       if (c.token == 0 || o < best) {
         best = o;
-        c = {token, e->member, e->conn, e->session};
+        c = {token, e->member, e->conn, e->session, !e->vouchedBy.empty()};
       }
     }
     if (!group)
@@ -759,7 +761,7 @@ class ServerRoom {
       if (e.leaving || token == except || e.group != group || !e.session ||
           e.seen != SessionStanding::Proved || !asked.insert(token).second)
         continue;
-      return {token, e.member, e.conn, e.session};
+      return {token, e.member, e.conn, e.session, !e.vouchedBy.empty()};
     }
     return {};
   }
@@ -774,6 +776,10 @@ class ServerRoom {
       std::lock_guard lock(mutex_);
       auto it = entries_.find(c.token);
       if (it == entries_.end() || it->second.leaving) return false;
+      // Its own server (another port's loop) may have begun its session or
+      // seen its address's pass since it was chosen: then it is chosen
+      // again by what it did by now, not closed for what it had done then.
+      if ((!c.session && it->second.session) || (!c.vouched && !it->second.vouchedBy.empty())) return false;
       if (member && s == SessionStanding::Proved) {
         noteLocked(it->second, s, Clock::now());
         return false;

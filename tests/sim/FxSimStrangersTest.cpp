@@ -606,12 +606,11 @@ TEST(FxSimStrangers, NoShapeOfAStrangerKeepsATraderOutOrGrowsFxSim) {
 // connection looks like any other but for the pass his program keeps (which
 // the other user cannot read): his fresh log-ins and new push links get in
 // while that user re-opens hundreds of idle connections, also after push
-// links of his program's name were opened before his own. His fresh log-ins
-// hold; now and then one of his new push links is still lost (measured: 6 or
-// 4 of 7 in about one run in eight, closed before its session start or
-// before its subscription was answered). Kept runnable
-// (--gtest_also_run_disabled_tests) until it holds.
-TEST(FxSimStrangers, DISABLED_AnotherUserOfTheTradersMachineKeepsNoFreshLogInOut) {
+// links of his program's name were opened before his own. The crowd's
+// connections are chosen to make room on one port's loop while the
+// trader's are taken in on the other's: one of his chosen in the moment
+// before its pass was seen or its session began must not be closed.
+TEST(FxSimStrangers, AnotherUserOfTheTradersMachineKeepsNoFreshLogInOut) {
   if (fxtest::FxSimProgramPath().empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   HoldsAgainst({
       {"another user of 127.0.0.1 re-opening 200 hello-only connections", Port::Trade,
@@ -620,11 +619,9 @@ TEST(FxSimStrangers, DISABLED_AnotherUserOfTheTradersMachineKeepsNoFreshLogInOut
 }
 
 // Push links of the trader's program's name opened before his own, then idle
-// links from 127.0.0.1: now and then one of his new push links is still
-// closed before its session start (measured: 6 of 7 got in, about one run in
-// five on a busy machine). Kept runnable (--gtest_also_run_disabled_tests)
-// until it holds.
-TEST(FxSimStrangers, DISABLED_BorrowedPushNamesBeforeHisOwnKeepNoNewPushLinkOut) {
+// links from 127.0.0.1 on the trade port while his new push links come on
+// the push port.
+TEST(FxSimStrangers, BorrowedPushNamesBeforeHisOwnKeepNoNewPushLinkOut) {
   if (fxtest::FxSimProgramPath().empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
   HoldsAgainst({
       {"two push links of the trader's program's name before his own, then idle links from 127.0.0.1",
