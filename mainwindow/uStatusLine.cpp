@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextLayout>
@@ -50,6 +51,48 @@ void ShowStatusLine(QLabel& line, QLabel* lasting, std::uint8_t kind, std::strin
   const QString shown = Text(text);
   if (line.text() != shown) line.setText(shown);
   if (line.toolTip() != shown) line.setToolTip(shown);
+}
+
+namespace {
+
+// The status line's room (NewStatusLineLabel): it lays its label out itself.
+class TStatusLineRoom : public QWidget {
+ public:
+  TStatusLineRoom(QStatusBar& bar, const QString& name) : QWidget(&bar), label_(new QLabel(this)) {
+    setObjectName(name + QStringLiteral("Room"));
+    label_->setObjectName(name);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Fit();
+  }
+  QLabel* Label() const { return label_; }
+  // As high as a line of the label's font; as wide as the bar gives.
+  QSize sizeHint() const override { return {0, LineHeight()}; }
+  QSize minimumSizeHint() const override { return {0, LineHeight()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    Fit();
+  }
+
+ private:
+  int LineHeight() const {
+    const QMargins m = label_->contentsMargins();
+    return label_->fontMetrics().height() + 2 * label_->margin() + m.top() + m.bottom();
+  }
+  void Fit() {
+    label_->setFixedSize(size());
+    label_->move(0, 0);
+  }
+  QLabel* label_;
+};
+
+}  // namespace
+
+QLabel* NewStatusLineLabel(QStatusBar& bar, const QString& name, int stretch) {
+  auto* room = new TStatusLineRoom(bar, name);
+  bar.addWidget(room, stretch);
+  return room->Label();
 }
 
 QLabel* NewLastingNotice(QStatusBar& bar) {

@@ -23,6 +23,16 @@ namespace fxdesk {
 // is lost too), while the line goes on with what the program does.
 void ShowStatusLine(QLabel& line, QLabel* lasting, std::uint8_t kind, std::string_view text,
                     bool tradeLinkDown = false);
+// The status line's label, made in a room of its own added to the status
+// bar with `stretch` (see QStatusBar::addWidget). The room takes the width
+// the bar gives it and none that the text asks for: the line gives way on a
+// narrow window (its tooltip repeats the whole text) rather than push the
+// bar's other panels. The label fills the room and its size is fixed to
+// the room's, so that a new text repaints the label alone: a label in the
+// bar itself would have the bar laid out and repainted whole for every
+// text, and the window laid out after it (a refill of the orders shows two
+// texts, its waiting and its success).
+QLabel* NewStatusLineLabel(QStatusBar& bar, const QString& name, int stretch);
 // The lasting notice beside the status line, added to the status bar after
 // what is there: red, hidden until a log cannot be written; its tooltip
 // names each file.

@@ -157,12 +157,9 @@ void TfrmMain::BuildWindow() {
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
-  pnlReturnMsg_ = new QLabel(statusBar());
-  pnlReturnMsg_->setObjectName(QStringLiteral("pnlReturnMsg"));
   // The status line gives way on a narrow window (its tooltip repeats the
   // whole text) rather than push the clocks under the site switch.
-  pnlReturnMsg_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  statusBar()->addWidget(pnlReturnMsg_, 3);
+  pnlReturnMsg_ = NewStatusLineLabel(*statusBar(), QStringLiteral("pnlReturnMsg"), 3);
   pnlLastingNotice_ = NewLastingNotice(*statusBar());
   statusLine_ = std::make_unique<TStatusLine>(*pnlReturnMsg_, pnlLastingNotice_);
   // The scrolling notice beside the status line.

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTest>
 #include <string>
 
@@ -82,6 +86,55 @@ TEST(RefusalLines, TheTooltipListsTheLatestFailures) {
   ASSERT_EQ(lines.size(), TOrderHint::kListed + 1);
   EXPECT_EQ(lines.front(), QStringLiteral("……"));
   EXPECT_EQ(lines.back().toStdString(), "失败" + std::to_string(failures));
+}
+
+// Counts the layout requests a widget gets.
+class TLayoutRequests : public QObject {
+ public:
+  explicit TLayoutRequests(QObject& watched) { watched.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+TEST(StatusLineLabel, ANewTextRepaintsTheLineAloneAndTheLineFillsItsRoom) {
+  QMainWindow window;
+  QStatusBar& bar = *window.statusBar();
+  QLabel* line = NewStatusLineLabel(bar, QStringLiteral("pnlReturnMsg"), 3);
+  auto* clock = new QLabel(QStringLiteral("09:30:00"), &bar);
+  bar.addWidget(clock, 1);
+  TStatusLine status(*line, nullptr);
+  window.resize(600, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  ASSERT_EQ(line->objectName(), QStringLiteral("pnlReturnMsg"));
+  EXPECT_EQ(line->size(), line->parentWidget()->size());
+  const QRect clockAt = clock->geometry();
+  TLayoutRequests barRequests(bar), windowRequests(window);
+  // Texts of every length, as a refill's waiting and its success, and one
+  // wider than the window.
+  for (const char* text : {"正在等待『查询委托』应答...", "『查委托』返回成功！", "",
+                           "与交易服务器通信中断，正在尝试重连……与交易服务器通信中断，正在尝试重连……"}) {
+    status.Show(kStatusInfo, text, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line->text().toStdString(), text);
+  }
+  status.Show(kStatusError, "『查委托』失败：", false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(barRequests.count, 0);
+  EXPECT_EQ(windowRequests.count, 0);
+  EXPECT_EQ(clock->geometry(), clockAt);
+  // The room follows the window, and the line its room.
+  window.resize(900, 200);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_GT(line->width(), 0);
+  EXPECT_EQ(line->size(), line->parentWidget()->size());
+  EXPECT_GT(line->parentWidget()->width(), clockAt.width());
 }
 
 }  // namespace
