@@ -10,9 +10,12 @@
 // AbsoluteGoalsJudged). No Qt: the benchmarks that drive widgets and those
 // that do not share it.
 
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +123,50 @@ inline double QuietLoadLimit() {
   return static_cast<double>(cores > 0 ? cores : 1) / 2;
 }
 inline bool AbsoluteGoalsJudged() { return std::max(kLoadAtStart, OneMinuteLoad()) <= QuietLoadLimit(); }
+
+// The cores the rest of the machine kept busy from its construction to
+// Cores(): the machine's busy time (/proc/stat) less this program's own and
+// that of its children it waited for. For a benchmark whose own threads
+// raise the load average (hundreds of a stranger's threads runnable on the
+// one core they are pinned to count as hundreds), the load average cannot
+// tell whether the rest of the machine was quiet; this can.
+class OthersCpu {
+ public:
+  OthersCpu() : machine0_(MachineBusySeconds()), own0_(OwnSeconds()), t0_(std::chrono::steady_clock::now()) {}
+  double Cores() const {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
+    if (wall <= 0 || machine0_ < 0) return std::numeric_limits<double>::infinity();
+    const double busy = MachineBusySeconds();
+    if (busy < 0) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, (busy - machine0_) - (OwnSeconds() - own0_)) / wall;
+  }
+
+ private:
+  // user + nice + system + irq + softirq + steal of every core; -1 when
+  // /proc/stat cannot be read (then the machine is not judged quiet).
+  static double MachineBusySeconds() {
+    std::FILE* f = std::fopen("/proc/stat", "r");
+    if (f == nullptr) return -1;
+    unsigned long long v[8] = {};
+    const int n = std::fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3],
+                              &v[4], &v[5], &v[6], &v[7]);
+    std::fclose(f);
+    if (n < 8) return -1;
+    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(v[0] + v[1] + v[2] + v[5] + v[6] + v[7]) / hz;
+  }
+  static double OwnSeconds() {
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) +
+           seconds(children.ru_stime);
+  }
+  double machine0_;
+  double own0_;
+  std::chrono::steady_clock::time_point t0_;
+};
 
 // A goal's outcome: met, not met, or not judged (a goal on a figure alone
 // on a busy machine).
@@ -268,6 +315,21 @@ inline Outcome PrintRoundsQuiet(const RoundPairs& p, Goal goal, double bound,
               goal == Goal::AtMost ? "<=" : ">=", bound, floorName, Verdict(outcome).c_str(),
               RoundsMet(ratios, goal, bound).c_str());
   return outcome;
+}
+
+// As PrintRoundsQuiet, with the machine's quiet told by the caller: judged
+// when `quiet`, else "not judged" with `whyNot`.
+inline Outcome PrintRoundsQuietBy(const RoundPairs& p, Goal goal, double bound, const char* floorName,
+                                  bool quiet, const std::string& whyNot) {
+  PrintRoundLines(p, floorName);
+  const std::vector<double> ratios = p.Ratios(goal);
+  const double median = MedianOf(ratios);
+  const bool met = !ratios.empty() && Meets(median, goal, bound);
+  std::printf("    median ratio %.3f   goal %s %.3f x the %s (judged quiet): %s %s\n", median,
+              goal == Goal::AtMost ? "<=" : ">=", bound, floorName,
+              quiet ? Verdict(met) : ("not judged (" + whyNot + ")").c_str(),
+              RoundsMet(ratios, goal, bound).c_str());
+  return quiet ? OutcomeOf(met) : Outcome::NotJudged;
 }
 
 // The verdict on the median ratio alone, for a figure whose rounds were

@@ -739,6 +739,7 @@ int main() {
               Cores::Text(cores.traders).c_str(), Cores::Text(cores.stranger).c_str(),
               cores.Apart() ? "" : " (too few cores for the stranger to have his own: no goal is judged)");
   fxbench::PrintLoadAverage();
+  const fxbench::OthersCpu others;
   fxbench::RoundPairs p50{"sessions' p50 with the stranger", "ms", {}, {}};
   fxbench::RoundPairs p99{"sessions' p99 with the stranger", "ms", {}, {}};
   int onTime = 0;
@@ -777,11 +778,24 @@ int main() {
       cores.Apart() ? fxbench::Verdict(inTime).c_str() : "not judged (the stranger has no cores of his own)",
       onTime, rounds);
   // The sessions' latency beside the quiet run's: a figure of the machine as
-  // much as of fxsim, judged quiet.
+  // much as of fxsim, judged quiet. The stranger's own threads, hundreds
+  // runnable on his core, raise the load average far above the cores he
+  // uses, so the machine counts as quiet by the load at the start and by
+  // what the rest of the machine used while the rounds ran.
+  const double othersCores = others.Cores();
+  const bool quiet =
+      fxbench::kLoadAtStart <= fxbench::QuietLoadLimit() && othersCores <= fxbench::QuietLoadLimit();
+  char whyNot[160];
+  std::snprintf(whyNot, sizeof whyNot,
+                "1-min load at start %.2f, the rest of the machine used %.2f cores; above %.1f",
+                fxbench::kLoadAtStart, othersCores, fxbench::QuietLoadLimit());
+  std::printf(
+      "  the rest of the machine used %.2f cores while the rounds ran (1-min load at the start %.2f): %s\n",
+      othersCores, fxbench::kLoadAtStart, quiet ? "quiet" : "not quiet");
   fxbench::Outcome p50Outcome =
-      fxbench::PrintRoundsQuiet(p50, fxbench::Goal::AtMost, kLatencyGoal, "quiet run");
+      fxbench::PrintRoundsQuietBy(p50, fxbench::Goal::AtMost, kLatencyGoal, "quiet run", quiet, whyNot);
   fxbench::Outcome p99Outcome =
-      fxbench::PrintRoundsQuiet(p99, fxbench::Goal::AtMost, kLatencyGoal, "quiet run");
+      fxbench::PrintRoundsQuietBy(p99, fxbench::Goal::AtMost, kLatencyGoal, "quiet run", quiet, whyNot);
   if (!cores.Apart()) p50Outcome = p99Outcome = fxbench::Outcome::NotJudged;
   const fxbench::Outcome all = fxbench::AllOf({inTime, p50Outcome, p99Outcome});
   std::printf("goals together: %s\n", fxbench::Verdict(all).c_str());
