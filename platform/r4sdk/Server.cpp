@@ -461,7 +461,7 @@ class ServerRoom {
         const Order o{0, e.since, token};
         if (c.token == 0 || o < best) {
           best = o;
-          c = {token, e.member, e.conn, e.session, !e.vouchedBy.empty()};
+          c = Candidate::Of(token, e);
         }
       }
       // A session that just started may be about to log in: it goes only
@@ -517,6 +517,9 @@ class ServerRoom {
     std::uint64_t conn = 0;
     bool session = false;
     bool vouched = false;
+    static Candidate Of(std::uint64_t token, const Entry& e) {
+      return {token, e.member, e.conn, e.session, !e.vouchedBy.empty()};
+    }
   };
   // Which goes first: the lower rank, then the longer without a deed, then
   // the older.
@@ -735,7 +738,7 @@ class ServerRoom {
       if (!group && e->group) o.share = share(e->group->second, now);
       if (c.token == 0 || o < best) {
         best = o;
-        c = {token, e->member, e->conn, e->session, !e->vouchedBy.empty()};
+        c = Candidate::Of(token, *e);
       }
     }
     if (!group)
@@ -761,7 +764,7 @@ class ServerRoom {
       if (e.leaving || token == except || e.group != group || !e.session ||
           e.seen != SessionStanding::Proved || !asked.insert(token).second)
         continue;
-      return {token, e.member, e.conn, e.session, !e.vouchedBy.empty()};
+      return Candidate::Of(token, e);
     }
     return {};
   }
