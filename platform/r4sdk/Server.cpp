@@ -123,8 +123,10 @@ constexpr std::size_t kUnprovedReadPerTurn = 16 * 1024;
 // right after it.
 constexpr auto kLogInRightAfterStart = std::chrono::seconds(1);
 // A session younger than this that has asked nothing yet may be about to log
-// in (a client sends its log-in right after its session start): room is made
-// with the connections still in their start before it. A connection waiting
+// in (a client sends its log-in right after its session start): it goes
+// after the connections still in their start of addresses that hold or
+// re-opened as many, before those of addresses that hold or re-opened fewer.
+// A connection waiting
 // for its address's turn looks this often whether a session of its address
 // that idles since its start can give it its place.
 constexpr auto kIdleAfterStart = std::chrono::milliseconds(50);
@@ -536,11 +538,19 @@ class ServerRoom {
     // is chosen from.
     double share = 0;
     bool operator<(const Order& o) const {
+      // One still in its start and one whose session just started are both
+      // on their way in, alike but for a moment of the loop: of these, the
+      // address that holds or re-opened the most goes first, so that a
+      // crowd whose sessions never idle long enough to be taken for idlers
+      // closes its own, not a lone machine's connection in its start.
+      if (onItsWay() && o.onItsWay() && rank / kRanks == o.rank / kRanks && share != o.share)
+        return share > o.share;
       if (rank != o.rank) return rank < o.rank;
       if (share != o.share) return share > o.share;
       if (since != o.since) return since < o.since;
       return token < o.token;
     }
+    bool onItsWay() const { return rank % kRanks == 3 || rank % kRanks == 4; }
     // The address that holds the most goes first, whatever the deeds, but
     // never before the trader's machine has given its strangers' links: a
     // link of an address that holds a proved one, or one vouched for by its

@@ -402,14 +402,19 @@ TEST(ServerRoom, TheStartingPlacesGoByWhatEachConnectionDidNotByItsAddress) {
 // what was closed against them: a connection that came just now from a
 // machine that came once, whose session start may still be on its way,
 // keeps its starting place while they hold theirs, whether room is made
-// among the starting places or among all.
+// among the starting places or among all, and whether the crowd's
+// connections are still in their start or their sessions have only just
+// started (a crowd re-opening as fast as it is closed never idles long
+// enough to be taken for idlers).
 TEST(ServerRoom, AMachineThatCameOnceKeepsItsPlaceBesideAddressesThatReOpenTheirs) {
   const struct Case {
     const char* what;
     std::size_t maxStarting, inAll;
+    Deed crowd;
   } cases[] = {
-      {"the starting places", 3, 512},
-      {"all places", 64, 3},
+      {"the starting places", 3, 512, Deed::Starts},
+      {"all places", 64, 3, Deed::Starts},
+      {"all places, the crowd's sessions just started", 64, 3, Deed::Idle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,23 +425,38 @@ TEST(ServerRoom, AMachineThatCameOnceKeepsItsPlaceBesideAddressesThatReOpenTheir
     o.maxConnectionsPerAddress = 1;
     TestServer server(o);
     ASSERT_TRUE(server.start());
-    const Held starts[] = {{"127.0.0.2", "", Deed::Starts}, {"127.0.0.3", "", Deed::Starts}};
+    const bool sessions = c.crowd != Deed::Starts;
+    // The machine's connection is in its start (heard, not whole yet) when
+    // the crowd's sessions are the younger; silent when they are too.
+    auto machine = sessions ? openHeld({"127.0.0.100", "", Deed::Starts}, server.port()) : nullptr;
+    const Held crowdOf[] = {{"127.0.0.2", "crowd", c.crowd}, {"127.0.0.3", "crowd", c.crowd}};
     // Each crowd address's connection is closed for its next one.
     std::vector<std::unique_ptr<net::Transport>> crowd;
-    std::size_t refused = 0;
-    for (const Held& h : starts) {
+    std::size_t refused = 0, opened = 0;
+    for (const Held& h : crowdOf) {
       auto first = openHeld(h, server.port());
       ASSERT_TRUE(first);
+      if (sessions) {
+        ASSERT_TRUE(server.waitSessions(++opened));
+      }
       crowd.push_back(openHeld(h, server.port()));
       ASSERT_TRUE(crowd.back());
       EXPECT_TRUE(serverClosed(*first)) << h.from;
-      ASSERT_TRUE(server.waitRefused(++refused));
+      if (sessions) {
+        ASSERT_TRUE(server.waitClosedSessions(++refused));
+      } else {
+        ASSERT_TRUE(server.waitRefused(++refused));
+      }
     }
-    auto machine = silentFrom("127.0.0.100", server.port());
+    if (!sessions) machine = silentFrom("127.0.0.100", server.port());
     ASSERT_TRUE(machine);
     auto newcomer = openHeld({"127.0.0.4", "", Deed::Starts}, server.port());
     ASSERT_TRUE(newcomer);
-    ASSERT_TRUE(server.waitRefused(++refused));
+    if (sessions) {
+      EXPECT_TRUE(server.waitClosedSessions(++refused)) << "one of the crowd's sessions goes";
+    } else {
+      ASSERT_TRUE(server.waitRefused(++refused));
+    }
     EXPECT_TRUE(stillOpen(*machine)) << "the machine that came once";
     EXPECT_TRUE(stillOpen(*newcomer));
     EXPECT_EQ(stillOpen(*crowd[0]) + stillOpen(*crowd[1]), 1) << "one of the re-opened ones goes";
