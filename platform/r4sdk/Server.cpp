@@ -126,9 +126,8 @@ constexpr auto kLogInRightAfterStart = std::chrono::seconds(1);
 // in (a client sends its log-in right after its session start): it goes
 // after the connections still in their start of addresses that hold or
 // re-opened as many, before those of addresses that hold or re-opened fewer.
-// A connection waiting
-// for its address's turn looks this often whether a session of its address
-// that idles since its start can give it its place.
+// A connection waiting for its address's turn looks this often whether a
+// session of its address that idles since its start can give it its place.
 constexpr auto kIdleAfterStart = std::chrono::milliseconds(50);
 
 // Silence limit of a session: three heart-beats of the client, never more
@@ -538,11 +537,13 @@ class ServerRoom {
     // is chosen from.
     double share = 0;
     bool operator<(const Order& o) const {
-      // One still in its start and one whose session just started are both
-      // on their way in, alike but for a moment of the loop: of these, the
-      // address that holds or re-opened the most goes first, so that a
-      // crowd whose sessions never idle long enough to be taken for idlers
-      // closes its own, not a lone machine's connection in its start.
+      // One still in its start, one whose session just started and one in
+      // the middle of its log-in may each be a client on its way in, and a
+      // crowd's connections look alike (a crowd re-opening as fast as it is
+      // closed never idles long enough to be taken for idlers, and may send
+      // a request of its own): of these, the address that holds or re-opened
+      // the most goes first, so that a crowd closes its own, not a lone
+      // machine's connection on its way in.
       if (onItsWay() && o.onItsWay() && rank / kRanks == o.rank / kRanks && share != o.share)
         return share > o.share;
       if (rank != o.rank) return rank < o.rank;
@@ -550,7 +551,7 @@ class ServerRoom {
       if (since != o.since) return since < o.since;
       return token < o.token;
     }
-    bool onItsWay() const { return rank % kRanks == 3 || rank % kRanks == 4; }
+    bool onItsWay() const { return rank % kRanks >= kFirstOnItsWay; }
     // The address that holds the most goes first, whatever the deeds, but
     // never before the trader's machine has given its strangers' links: a
     // link of an address that holds a proved one, or one vouched for by its
@@ -564,6 +565,9 @@ class ServerRoom {
   // The ranks of what a connection did (orderOf), before an address that
   // holds a proved link adds them again.
   static constexpr int kRanks = 7;
+  // The first rank of a connection that may be on its way in (in its start,
+  // just started, or in the middle of its log-in).
+  static constexpr int kFirstOnItsWay = 4;
   // A connection heard this recently and still in its start is on its way
   // to its session; one that came this recently and has sent nothing yet
   // may be a client whose first bytes are still to come (its program not
@@ -669,7 +673,9 @@ class ServerRoom {
 
   // What the connection did, as a rank: a surplus session, then one that
   // has sent nothing for kOnItsWay, then one idle since its session start
-  // (or since its last request long ago), then one still in its start (one
+  // (or since its last request long ago), then one that asked beyond its
+  // budget (no client's log-in does), then, from kFirstOnItsWay, the ones
+  // that may be a client on its way in: one still in its start (one
   // that came within kOnItsWay and has sent nothing yet among them, before
   // the ones that spoke: a client's connection is taken from the listening
   // socket before its program had the core to send its session start, and
@@ -677,8 +683,8 @@ class ServerRoom {
   // that has just started and may be about to log in or, on a machine that
   // holds a proved link, just connected and not heard yet (its owner's
   // program sends its session start, and with it his pass, at once, but its
-  // first bytes may take a moment on a busy machine), then one that asked
-  // beyond its budget, then one whose log-in is under way; the same ranks
+  // first bytes may take a moment on a busy machine), then one whose log-in
+  // is under way; the same ranks
   // above all of these for an address that holds or held a proved link. -1:
   // it proved itself, never closed to make room. Of those still in their
   // start, the ones heard within kOnItsWay go after the others and the
@@ -696,17 +702,17 @@ class ServerRoom {
       o.rank = 1;
     } else if (!e.heard && ownersMachine) {
       o.mayBeClient = true;
-      o.rank = 4;
+      o.rank = 5;
     } else if (!e.session) {
-      o.rank = 3;
+      o.rank = 4;
       if (e.heard && now - e.since < kOnItsWay) {
         o.since = Clock::time_point(Clock::time_point::max() - e.since);
         o.token = ~token;
       }
     } else if (e.overBudget) {
-      o.rank = 5;
+      o.rank = 3;
     } else if (e.requests == 0 && now - e.since < kIdleAfterStart) {
-      o.rank = 4;
+      o.rank = 5;
     } else if (e.requests == 0 || now - e.since > kLogInUnderWay) {
       o.rank = 2;
     } else {
@@ -764,7 +770,7 @@ class ServerRoom {
   // or in the middle of its log-in.
   static bool MayBeLoggingIn(const Order& o) {
     const int deed = o.rank % kRanks;
-    return o.mayBeClient || deed == 3 || deed == 4 || deed == 6;
+    return o.mayBeClient || deed >= kFirstOnItsWay;
   }
 
   // The oldest session of the group noted as proved that was not asked

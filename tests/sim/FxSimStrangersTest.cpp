@@ -630,7 +630,8 @@ TEST(FxSimStrangers, BorrowedPushNamesBeforeHisOwnKeepNoNewPushLinkOut) {
 }
 
 // Crowds re-opened as fxsim closes them: 64 idle links from each of 9
-// addresses, or a hello-only link from each of 600. On two cores (fxsim and
+// addresses, a hello-only link from each of 600, or one from each of 600
+// that asks one request (refused) as a log-in would. On two cores (fxsim and
 // the trader on one, the stranger on the other) another trader's connection
 // from a new machine may be taken in before his program had the core to
 // send its session start: it must not be the one closed to make room for
@@ -640,7 +641,9 @@ TEST(FxSimStrangers, CrowdsReOpenedKeepNoNewMachineOut) {
   HoldsAgainst({{"64 idle links from each of 9 addresses, re-opened as closed", Port::Trade,
                  Crowd(Act::Hello, 576, 9)},
                 {"a hello-only link from each of 600 addresses, re-opened as closed", Port::Trade,
-                 Crowd(Act::Hello, 600, 600)}});
+                 Crowd(Act::Hello, 600, 600)},
+                {"a hello and a fund query from each of 600 addresses, re-opened as closed", Port::Trade,
+                 Crowd(Act::Hello, 600, 600, true, [](const std::string&) { return FundQueryFrame(); })}});
 }
 
 }  // namespace

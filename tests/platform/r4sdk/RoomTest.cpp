@@ -403,9 +403,10 @@ TEST(ServerRoom, TheStartingPlacesGoByWhatEachConnectionDidNotByItsAddress) {
 // machine that came once, whose session start may still be on its way,
 // keeps its starting place while they hold theirs, whether room is made
 // among the starting places or among all, and whether the crowd's
-// connections are still in their start or their sessions have only just
+// connections are still in their start, their sessions have only just
 // started (a crowd re-opening as fast as it is closed never idles long
-// enough to be taken for idlers).
+// enough to be taken for idlers) or each asked a request, as a client's
+// log-in does.
 TEST(ServerRoom, AMachineThatCameOnceKeepsItsPlaceBesideAddressesThatReOpenTheirs) {
   const struct Case {
     const char* what;
@@ -415,6 +416,7 @@ TEST(ServerRoom, AMachineThatCameOnceKeepsItsPlaceBesideAddressesThatReOpenTheir
       {"the starting places", 3, 512, Deed::Starts},
       {"all places", 64, 3, Deed::Starts},
       {"all places, the crowd's sessions just started", 64, 3, Deed::Idle},
+      {"all places, the crowd's sessions each asked a request", 64, 3, Deed::Asks},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
