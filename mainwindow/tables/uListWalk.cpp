@@ -47,6 +47,17 @@ void TListWalk::Restage(StringGrid* grid) {
   pages_ = 0;
   lastHint_.clear();
   if (!stage_) stage_ = std::make_unique<StringGrid>();
+  // The stage is cleared once the first page is asked (PrepareStage), while
+  // that page is on its way, or at the latest before the page is written.
+  stageFor_ = grid;
+  stageStale_ = true;
+}
+
+void TListWalk::PrepareStage() {
+  if (!stageStale_ || !stage_) return;
+  stageStale_ = false;
+  StringGrid* grid = stageFor_;
+  stageFor_ = nullptr;
   if (grid != nullptr) {
     // The stage goes by the grid's name: the rows of a page that an earlier
     // page listed already are known by the grid's key columns.
@@ -117,7 +128,9 @@ void TListWalk::LinkBack() {
 StringGrid& TListWalk::Target(StringGrid& shown) {
   // An answer a walk asked never writes into a list directly, not even one
   // that the walk was not for: it would show one page in place of the list.
-  return (waiting_ || givenUp_) && stage_ ? *stage_ : shown;
+  if (!(waiting_ || givenUp_) || !stage_) return shown;
+  PrepareStage();
+  return *stage_;
 }
 
 std::optional<std::string> TListWalk::AskAhead(StringGrid* shown, int answerRows,
@@ -133,6 +146,8 @@ std::optional<std::string> TListWalk::AskAhead(StringGrid* shown, int answerRows
 }
 
 std::optional<std::string> TListWalk::Answered(StringGrid* shown, int answerRows) {
+  // An answer that wrote nothing (a refusal) finds the stage cleared too.
+  PrepareStage();
   if (askedAhead_) {
     // The next page is on its way (unless the walk was given up since):
     // the page written is joined by it.

@@ -63,6 +63,11 @@ class TListWalk {
   // to be asked now; false while a page is on its way: the walk runs after
   // the one on its way (several such refills make one).
   bool Start(StringGrid* grid);
+  // Clears the stage of a walk just started (Start, or a refill that waited
+  // and is asked by Answered): called once its first page is asked, so that
+  // the clearing runs while the page is on its way. Target does it for a
+  // caller that did not.
+  void PrepareStage();
   // The grid an answer meant for shown is written into: the stage while a
   // page of a walk is on its way, shown itself otherwise (a page the
   // trader's Down asked).
@@ -102,6 +107,10 @@ class TListWalk {
   std::string byColumn_;
   StringGrid* grid_ = nullptr;
   std::unique_ptr<StringGrid> stage_;
+  // The stage still holds the walk before's rows (PrepareStage clears it
+  // for stageFor_'s columns).
+  bool stageStale_ = false;
+  StringGrid* stageFor_ = nullptr;
   bool waiting_ = false;
   bool linkDown_ = false;
   // The walk was given up with its link: a page of it that still comes

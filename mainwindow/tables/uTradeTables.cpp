@@ -423,7 +423,10 @@ bool TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
                                      onlyCancellable);
     }
   }
-  if (const auto next = walk_.Answered(grid, entrustAnswerRows_)) SendEntrustsQuery(*next);
+  if (const auto next = walk_.Answered(grid, entrustAnswerRows_)) {
+    SendEntrustsQuery(*next);
+    walk_.PrepareStage();
+  }
   return !walk_.Waiting();
 }
 
@@ -487,6 +490,7 @@ StringGrid* TTradeTables::OrdersShown() const {
 void TTradeTables::QueryEntrusts(std::string_view position) {
   if (position.empty() && !walk_.Start(OrdersShown())) return;
   SendEntrustsQuery(position);
+  walk_.PrepareStage();
 }
 
 void TTradeTables::SendEntrustsQuery(std::string_view position) {

@@ -488,7 +488,7 @@ void StringGrid::ensureView() {
   setDataRowHeight(dataRowHeight_);
   d_->header->applyHeight();
   syncColumns();
-  if (viewFrozen_) view->setUpdatesEnabled(false);
+  if (viewFrozen_) view->viewport()->setUpdatesEnabled(false);
   restoreSelection();
   // The view fills the grid (the layout has no margins) from its first
   // paint on, not only once the layout next runs.
@@ -1007,18 +1007,21 @@ void StringGrid::endUpdate() {
     model_->flushDirty();
     restoreSelection();
     viewFrozen_ = false;
-    if (d_->view != nullptr) d_->view->setUpdatesEnabled(true);
+    if (d_->view != nullptr) d_->view->viewport()->setUpdatesEnabled(true);
   } else if (model_->hasDirty()) {
     scheduleFlush();
   }
 }
 
-// Rows or columns change: inside a batch the view stops painting until the
-// batch ends; outside one the selection comes back at once.
+// Rows or columns change: inside a batch the cells stop painting until the
+// batch ends; outside one the selection comes back at once. Only the cells'
+// viewport is held (it paints alone): when painting starts again it repaints
+// itself, where the whole view would repaint its frame, header and scroll
+// bars, and with them every widget of the window under the view.
 void StringGrid::structureChanging() {
   restructuring_ = true;
   if (updating_ > 0 && !viewFrozen_) {
-    if (d_->view != nullptr) d_->view->setUpdatesEnabled(false);
+    if (d_->view != nullptr) d_->view->viewport()->setUpdatesEnabled(false);
     viewFrozen_ = true;
   }
 }

@@ -352,7 +352,10 @@ bool TTradeTables::EntrustsAnswered(std::optional<TTradeGrid> shown) {
   // Widened once the list is shown, not for each page of a walk.
   const bool midWalk = next ? !next->empty() : walk_.Waiting();
   if (grid != nullptr && !midWalk) WidenTradingCodes(*grid);
-  if (next) SendEntrustsQuery(next->empty() ? kFirstEntrustPage : std::string_view(*next));
+  if (next) {
+    SendEntrustsQuery(next->empty() ? kFirstEntrustPage : std::string_view(*next));
+    walk_.PrepareStage();
+  }
   return !walk_.Waiting();
 }
 
@@ -401,6 +404,7 @@ StringGrid* TTradeTables::OrdersShown() const {
 void TTradeTables::QueryEntrusts(std::string_view position) {
   if (position == kFirstEntrustPage && !walk_.Start(OrdersShown())) return;
   SendEntrustsQuery(position);
+  walk_.PrepareStage();
 }
 
 void TTradeTables::SendEntrustsQuery(std::string_view position) {
