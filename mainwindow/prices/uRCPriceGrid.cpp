@@ -1,6 +1,7 @@
 #include "mainwindow/prices/uRCPriceGrid.h"
 
 #include <QFontMetrics>
+#include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -483,11 +484,17 @@ void TRCPriceGrid::ExtendColWidth(StringGrid& grid, int col) {
   const QFontMetrics cells(grid.columnFont(col));
   const QFontMetrics header(grid.columnHeaderFont(col));
   int wanted = 0;
-  for (int row = 0; row < grid.rowCount(); ++row) {
-    const QString text =
-        (row < grid.fixedRows() ? QString::fromStdString(grid.columnCaption(col)) : grid.cellText(col, row))
-            .trimmed();
-    wanted = std::max(wanted, (row < grid.fixedRows() ? header : cells).horizontalAdvance(text));
+  for (int row = 0; row < grid.fixedRows() && row < grid.rowCount(); ++row)
+    wanted =
+        std::max(wanted, header.horizontalAdvance(QString::fromStdString(grid.columnCaption(col)).trimmed()));
+  // A column of codes holds few texts over many rows: each is measured once
+  // (a measure lays the text out, a few microseconds a row of a long list).
+  QSet<QString> measured;
+  for (int row = grid.fixedRows(); row < grid.rowCount(); ++row) {
+    const QString text = grid.cellText(col, row).trimmed();
+    if (measured.contains(text)) continue;
+    measured.insert(text);
+    wanted = std::max(wanted, cells.horizontalAdvance(text));
   }
   wanted += 10;
   if (grid.colWidth(col) < wanted) grid.setColWidth(col, wanted);
