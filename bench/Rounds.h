@@ -184,12 +184,16 @@ inline Outcome AllOf(std::initializer_list<Outcome> goals) {
   }
   return all;
 }
-inline std::string Verdict(Outcome o) {
-  if (o != Outcome::NotJudged) return Verdict(o == Outcome::Met);
-  char text[96];
-  std::snprintf(text, sizeof text, "not judged (1-min load %.2f, at start %.2f, above %.1f)", OneMinuteLoad(),
+// Why a goal on a figure alone is not judged now: the load.
+inline std::string LoadAboveQuiet() {
+  char text[80];
+  std::snprintf(text, sizeof text, "1-min load %.2f, at start %.2f, above %.1f", OneMinuteLoad(),
                 kLoadAtStart, QuietLoadLimit());
   return text;
+}
+inline std::string Verdict(Outcome o) {
+  if (o != Outcome::NotJudged) return Verdict(o == Outcome::Met);
+  return "not judged (" + LoadAboveQuiet() + ")";
 }
 
 // Several goals printed on one line, each part's outcome kept: a line whose
@@ -302,23 +306,8 @@ inline bool PrintRoundsEvery(const RoundPairs& p, Goal goal, double bound, const
   return met;
 }
 
-// As PrintRounds, for a ratio to a floor that is not of the same round (the
-// best the machine gave over the run): the goal is judged on a quiet machine
-// only, as a goal on a figure alone, and the one verdict printed says so.
-inline Outcome PrintRoundsQuiet(const RoundPairs& p, Goal goal, double bound,
-                                const char* floorName = "floor") {
-  PrintRoundLines(p, floorName);
-  const std::vector<double> ratios = p.Ratios(goal);
-  const double median = MedianOf(ratios);
-  const Outcome outcome = Absolute(!ratios.empty() && Meets(median, goal, bound));
-  std::printf("    median ratio %.3f   goal %s %.3f x the %s (judged quiet): %s %s\n", median,
-              goal == Goal::AtMost ? "<=" : ">=", bound, floorName, Verdict(outcome).c_str(),
-              RoundsMet(ratios, goal, bound).c_str());
-  return outcome;
-}
-
-// As PrintRoundsQuiet, with the machine's quiet told by the caller: judged
-// when `quiet`, else "not judged" with `whyNot`.
+// The rounds and the median ratio against the goal, judged when `quiet`,
+// else "not judged" with `whyNot`.
 inline Outcome PrintRoundsQuietBy(const RoundPairs& p, Goal goal, double bound, const char* floorName,
                                   bool quiet, const std::string& whyNot) {
   PrintRoundLines(p, floorName);
@@ -330,6 +319,14 @@ inline Outcome PrintRoundsQuietBy(const RoundPairs& p, Goal goal, double bound, 
               quiet ? Verdict(met) : ("not judged (" + whyNot + ")").c_str(),
               RoundsMet(ratios, goal, bound).c_str());
   return quiet ? OutcomeOf(met) : Outcome::NotJudged;
+}
+
+// As PrintRounds, for a ratio to a floor that is not of the same round (the
+// best the machine gave over the run): the goal is judged on a quiet machine
+// only, as a goal on a figure alone, and the one verdict printed says so.
+inline Outcome PrintRoundsQuiet(const RoundPairs& p, Goal goal, double bound,
+                                const char* floorName = "floor") {
+  return PrintRoundsQuietBy(p, goal, bound, floorName, AbsoluteGoalsJudged(), LoadAboveQuiet());
 }
 
 // The verdict on the median ratio alone, for a figure whose rounds were

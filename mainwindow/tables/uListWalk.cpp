@@ -49,15 +49,15 @@ void TListWalk::Restage(StringGrid* grid) {
   if (!stage_) stage_ = std::make_unique<StringGrid>();
   // The stage is cleared once the first page is asked (PrepareStage), while
   // that page is on its way, or at the latest before the page is written.
-  stageFor_ = grid;
   stageStale_ = true;
 }
 
 void TListWalk::PrepareStage() {
-  if (!stageStale_ || !stage_) return;
+  if (!stageStale_) return;
   stageStale_ = false;
-  StringGrid* grid = stageFor_;
-  stageFor_ = nullptr;
+  // The walk's grid (none once the walk was given up with its link: its
+  // pages then go to the stage only to be dropped).
+  StringGrid* grid = grid_;
   if (grid != nullptr) {
     // The stage goes by the grid's name: the rows of a page that an earlier
     // page listed already are known by the grid's key columns.

@@ -107,10 +107,8 @@ class TListWalk {
   std::string byColumn_;
   StringGrid* grid_ = nullptr;
   std::unique_ptr<StringGrid> stage_;
-  // The stage still holds the walk before's rows (PrepareStage clears it
-  // for stageFor_'s columns).
+  // The stage still holds the walk before's rows (PrepareStage clears it).
   bool stageStale_ = false;
-  StringGrid* stageFor_ = nullptr;
   bool waiting_ = false;
   bool linkDown_ = false;
   // The walk was given up with its link: a page of it that still comes

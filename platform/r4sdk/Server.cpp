@@ -551,7 +551,7 @@ class ServerRoom {
       if (since != o.since) return since < o.since;
       return token < o.token;
     }
-    bool onItsWay() const { return rank % kRanks >= kFirstOnItsWay; }
+    bool onItsWay() const { return rank % kRanks >= kInStart; }
     // The address that holds the most goes first, whatever the deeds, but
     // never before the trader's machine has given its strangers' links: a
     // link of an address that holds a proved one, or one vouched for by its
@@ -562,12 +562,10 @@ class ServerRoom {
       return *this < o;
     }
   };
-  // The ranks of what a connection did (orderOf), before an address that
-  // holds a proved link adds them again.
-  static constexpr int kRanks = 7;
-  // The first rank of a connection that may be on its way in (in its start,
-  // just started, or in the middle of its log-in).
-  static constexpr int kFirstOnItsWay = 4;
+  // The ranks of what a connection did (orderOf), the lowest going first,
+  // before an address that holds a proved link adds them again (kRanks
+  // each band). From kInStart on, it may be a client on its way in.
+  enum Deed : int { kSurplus, kSilent, kIdle, kOverBudget, kInStart, kJustStarted, kLoggingIn, kRanks };
   // A connection heard this recently and still in its start is on its way
   // to its session; one that came this recently and has sent nothing yet
   // may be a client whose first bytes are still to come (its program not
@@ -674,7 +672,7 @@ class ServerRoom {
   // What the connection did, as a rank: a surplus session, then one that
   // has sent nothing for kOnItsWay, then one idle since its session start
   // (or since its last request long ago), then one that asked beyond its
-  // budget (no client's log-in does), then, from kFirstOnItsWay, the ones
+  // budget (no client's log-in does), then, from kInStart, the ones
   // that may be a client on its way in: one still in its start (one
   // that came within kOnItsWay and has sent nothing yet among them, before
   // the ones that spoke: a client's connection is taken from the listening
@@ -684,8 +682,8 @@ class ServerRoom {
   // holds a proved link, just connected and not heard yet (its owner's
   // program sends its session start, and with it his pass, at once, but its
   // first bytes may take a moment on a busy machine), then one whose log-in
-  // is under way; the same ranks
-  // above all of these for an address that holds or held a proved link. -1:
+  // is under way; the same ranks above all of these for an address that
+  // holds or held a proved link. -1:
   // it proved itself, never closed to make room. Of those still in their
   // start, the ones heard within kOnItsWay go after the others and the
   // newest of them first: one that came earlier is nearer its session, and
@@ -697,26 +695,26 @@ class ServerRoom {
     const Clock::time_point proved = e.group ? e.group->second.proved : Clock::time_point{};
     const bool ownersMachine = proved != Clock::time_point{} && now - proved < kProvedMemory;
     if (e.seen == SessionStanding::Surplus) {
-      o.rank = 0;
+      o.rank = kSurplus;
     } else if (!e.heard && now - e.since >= kOnItsWay) {
-      o.rank = 1;
+      o.rank = kSilent;
     } else if (!e.heard && ownersMachine) {
       o.mayBeClient = true;
-      o.rank = 5;
+      o.rank = kJustStarted;
     } else if (!e.session) {
-      o.rank = 4;
+      o.rank = kInStart;
       if (e.heard && now - e.since < kOnItsWay) {
         o.since = Clock::time_point(Clock::time_point::max() - e.since);
         o.token = ~token;
       }
     } else if (e.overBudget) {
-      o.rank = 3;
+      o.rank = kOverBudget;
     } else if (e.requests == 0 && now - e.since < kIdleAfterStart) {
-      o.rank = 5;
+      o.rank = kJustStarted;
     } else if (e.requests == 0 || now - e.since > kLogInUnderWay) {
-      o.rank = 2;
+      o.rank = kIdle;
     } else {
-      o.rank = 6;
+      o.rank = kLoggingIn;
     }
     if (ownersMachine) o.rank += kRanks;
     // One that showed a pass of its address goes after all that showed none.
@@ -770,7 +768,7 @@ class ServerRoom {
   // or in the middle of its log-in.
   static bool MayBeLoggingIn(const Order& o) {
     const int deed = o.rank % kRanks;
-    return o.mayBeClient || deed >= kFirstOnItsWay;
+    return o.mayBeClient || deed >= kInStart;
   }
 
   // The oldest session of the group noted as proved that was not asked

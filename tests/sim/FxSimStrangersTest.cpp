@@ -502,6 +502,7 @@ Figures RunShape(const Shape& shape, const fxtest::CoreSplit& cores) {
 }
 
 std::string Snapshots(const std::string&) { return SnapshotFrame(2000); }
+std::string FundQueries(const std::string&) { return FundQueryFrame(); }
 
 // Links that log in to the stranger's own account and then stay idle: a
 // crowd whose session start carries the log-in along.
@@ -560,7 +561,7 @@ void HoldsAgainst(const std::vector<Shape>& shapes) {
 
 TEST(FxSimStrangers, NoShapeOfAStrangerKeepsATraderOutOrGrowsFxSim) {
   if (fxtest::FxSimProgramPath().empty()) GTEST_SKIP() << "no fxsim program: set FXSIM_BIN";
-  const auto fund = [](const std::string&) { return FundQueryFrame(); };
+  const auto fund = FundQueries;
   const auto quotes = [](const std::string& name) { return QuoteSubscriptionFrame(name); };
   const std::vector<Shape> shapes = {
       // What one connection asks.
@@ -643,7 +644,7 @@ TEST(FxSimStrangers, CrowdsReOpenedKeepNoNewMachineOut) {
                 {"a hello-only link from each of 600 addresses, re-opened as closed", Port::Trade,
                  Crowd(Act::Hello, 600, 600)},
                 {"a hello and a fund query from each of 600 addresses, re-opened as closed", Port::Trade,
-                 Crowd(Act::Hello, 600, 600, true, [](const std::string&) { return FundQueryFrame(); })}});
+                 Crowd(Act::Hello, 600, 600, true, FundQueries)}});
 }
 
 }  // namespace
